@@ -1,6 +1,7 @@
 # Thin wrapper over CMake. `make run` and `make test` are the quick start.
 BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
+ASAN_BUILD_DIR ?= build-asan
 BENCH_BUILD_DIR ?= build-bench
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
@@ -17,11 +18,16 @@ build:
 run: build
 	@scripts/run-demos $(BUILD_DIR)/bin
 
-# Builds with warnings as errors and runs the whole suite through CTest.
+# Builds with warnings as errors and runs the whole suite through CTest, then
+# builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# the unit tests and the instrumented programs there.
 test:
 	$(CMAKE) -S . -B $(TEST_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
 	$(CMAKE) --build $(TEST_BUILD_DIR) -j $(JOBS)
 	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) -S . -B $(ASAN_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
+	$(CMAKE) --build $(ASAN_BUILD_DIR) -j $(JOBS)
+	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Throughput benchmarks (Google Benchmark), in an optimised build of their own.
 bench:
@@ -30,4 +36,4 @@ bench:
 	$(BENCH_BUILD_DIR)/bin/list_hanoi_bench
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR)

@@ -2,8 +2,10 @@
 // difference. The run depends only on the clock's second at start.
 #include "text_list.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -29,6 +31,23 @@ void draw_text(char *buffer)
     buffer[0] = static_cast<char>('a' + std::rand() % 2);
     buffer[1] = static_cast<char>('a' + std::rand() % 2);
     buffer[2] = '\0';
+}
+
+// Ends a complete run: standard output is flushed and checked, so that text
+// lost to a full device or a closed descriptor fails the run with status 4
+// instead of passing for success.
+int finish_output()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return 0;
+    }
+    if (errno != 0) {
+        std::fprintf(stderr, "list_xor: write error: %s\n", std::strerror(errno));
+    } else {
+        std::fputs("list_xor: write error\n", stderr);
+    }
+    return 4;
 }
 
 }  // namespace
@@ -60,5 +79,5 @@ int main()
     free_list(a);
     free_list(b);
     free_list(result);
-    return 0;
+    return finish_output();
 }

@@ -1,4 +1,5 @@
 // The built list_xor program, run end to end with the clock fixed.
+#include "program_checks.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -226,12 +227,30 @@ TEST(ListXorProgram, EveryAllocationFailureEndsAtItsSite)
     }
 }
 
-TEST(ListXorProgram, MemcheckFindsNoErrorAndEveryBlockFreed)
+TEST(ListXorProgram, IgnoresArgumentsEnvironmentAndInput)
+{
+    expect_input_ignored(LIST_XOR_BIN, kBaseSecond + 11);
+}
+
+TEST(ListXorProgram, WriteErrorsFailTheRun)
+{
+    expect_write_errors_reported(LIST_XOR_BIN, "list_xor", kBaseSecond + 11);
+}
+
+// Memcheck over consecutive seconds, in shards that CTest runs in parallel:
+// no error, and every block freed.
+class ListXorSweep : public ::testing::TestWithParam<int> {};
+
+constexpr int kSweepShards = 4;
+constexpr int kSweepShardSeconds = 25;
+
+TEST_P(ListXorSweep, MemcheckFindsNoErrorAndEveryBlockFreed)
 {
     const std::string valgrind = VALGRIND_PROGRAM;
     ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
         << "valgrind is needed for this test";
-    for (const long long t : {kBaseSecond, kBaseSecond + 1, kBaseSecond + 2}) {
+    const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
+    for (long long t = first; t < first + kSweepShardSeconds; ++t) {
         SCOPED_TRACE(t);
         RunOptions options = fixed_clock(t);
         options.wrapper = {valgrind, "--quiet", "--leak-check=full", "--show-leak-kinds=all",
@@ -242,5 +261,7 @@ TEST(ListXorProgram, MemcheckFindsNoErrorAndEveryBlockFreed)
         EXPECT_EQ(full_output(drawn(t)), run.out);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seconds, ListXorSweep, ::testing::Range(0, kSweepShards));
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 namespace {
 
+// add_tail copies 3 bytes whole, so every text handed to it is 3 bytes long.
+constexpr char kEmptyText[3] = {};
+
 // Checks every link of a list: the first node's prev is null, each node's
 // next links back to it through prev, and the walk ends (no cycle).
 ::testing::AssertionResult links_ok(const TextNode *head)
@@ -55,7 +58,7 @@ std::vector<const TextNode *> nodes(const TextNode *list)
 // A list as the driver builds one: an empty head, then one add_tail a text.
 TextNode *list_of(const std::vector<std::string> &items)
 {
-    TextNode *list = add_tail(nullptr, "");
+    TextNode *list = add_tail(nullptr, kEmptyText);
     for (const std::string &item : items) {
         char buffer[3] = {};
         std::strncpy(buffer, item.c_str(), 2);
@@ -83,7 +86,7 @@ TEST(AddTail, NullHandleMakesOneNodeList)
 
 TEST(AddTail, EmptyHeadIsFilledInPlace)
 {
-    TextNode *head = add_tail(nullptr, "");
+    TextNode *head = add_tail(nullptr, kEmptyText);
     ASSERT_NE(nullptr, head);
     EXPECT_EQ("\n", printed(head));
 
@@ -137,7 +140,7 @@ TEST(AddTail, EmptyTextBehindATextIsAnOrdinaryNode)
 TEST(Len, CountsEveryNode)
 {
     EXPECT_EQ(0, len(nullptr));
-    TextNode *head = add_tail(nullptr, "");
+    TextNode *head = add_tail(nullptr, kEmptyText);
     EXPECT_EQ(1, len(head));
     head = add_tail(head, "aa");
     EXPECT_EQ(1, len(head));
@@ -150,7 +153,7 @@ TEST(Len, CountsEveryNode)
 TEST(NodePrint, NullWritesNothingEmptyHeadOneEmptyLine)
 {
     EXPECT_EQ("", printed(nullptr));
-    TextNode *head = add_tail(nullptr, "");
+    TextNode *head = add_tail(nullptr, kEmptyText);
     EXPECT_EQ("\n", printed(head));
     free_list(head);
 }
