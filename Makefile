@@ -3,10 +3,16 @@ BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
 ASAN_BUILD_DIR ?= build-asan
 BENCH_BUILD_DIR ?= build-bench
+PREFIX         ?= /usr/local
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench lint format format-check install clean
+
+# The sources that lint and format look at.
+PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp tests/support/*.cpp)
+FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_hanoi/*.h \
+                     bst_demo/*.cpp bst_demo/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp)
 
 all: build
 
@@ -34,6 +40,26 @@ bench:
 	$(CMAKE) -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DDEMOS_BENCH=ON
 	$(CMAKE) --build $(BENCH_BUILD_DIR) -j $(JOBS)
 	$(BENCH_BUILD_DIR)/bin/list_hanoi_bench
+
+# clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
+# test support; any finding fails.
+lint:
+	$(CMAKE) -S . -B $(TEST_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
+	clang-tidy -p $(TEST_BUILD_DIR) --quiet $(PROGRAM_SOURCES)
+	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
+	  --suppress=useStlAlgorithm --error-exitcode=1 --quiet \
+	  -I list_xor -I list_hanoi -I bst_demo -I tests/support $(PROGRAM_SOURCES)
+
+# Formats the code in place with .clang-format; format-check only reports.
+format:
+	clang-format -i $(FORMAT_SOURCES)
+
+format-check:
+	clang-format --dry-run --Werror $(FORMAT_SOURCES)
+
+# Installs the three programs under $(PREFIX)/bin.
+install: build
+	$(CMAKE) --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR)

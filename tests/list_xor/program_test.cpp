@@ -182,9 +182,8 @@ std::vector<FailureSite> failure_sites(const Lists &lists)
 {
     const std::string before = begin_part(lists);
     std::vector<FailureSite> sites = {
-        {2, "Could not malloc\n"}, {2, "Could not malloc\n"},
-        {1, "could not malloc\n"}, {1, "could not malloc\n"},
-        {1, "could not malloc\n"}, {1, "could not malloc\n"},
+        {2, "Could not malloc\n"},          {2, "Could not malloc\n"}, {1, "could not malloc\n"},
+        {1, "could not malloc\n"},          {1, "could not malloc\n"}, {1, "could not malloc\n"},
         {3, before + "could not malloc\n"},
     };
     const std::size_t survivors = symmetric_difference(lists.a, lists.b).size();
@@ -253,8 +252,12 @@ TEST_P(ListXorSweep, MemcheckFindsNoErrorAndEveryBlockFreed)
     for (long long t = first; t < first + kSweepShardSeconds; ++t) {
         SCOPED_TRACE(t);
         RunOptions options = fixed_clock(t);
-        options.wrapper = {valgrind, "--quiet", "--leak-check=full", "--show-leak-kinds=all",
-                           "--errors-for-leak-kinds=all", "--error-exitcode=99"};
+        options.wrapper = {valgrind,
+                           "--quiet",
+                           "--leak-check=full",
+                           "--show-leak-kinds=all",
+                           "--errors-for-leak-kinds=all",
+                           "--error-exitcode=99"};
         const RunResult run = run_program(LIST_XOR_BIN, options);
         EXPECT_EQ(0, run.status) << describe(run);
         EXPECT_EQ("", run.err);

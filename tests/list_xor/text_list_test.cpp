@@ -27,8 +27,8 @@ constexpr char kEmptyText[3] = {};
     int position = 0;
     for (const TextNode *node = head; node->next != nullptr; node = node->next) {
         if (node->next->prev != node) {
-            return ::testing::AssertionFailure() << "prev of node " << position + 1
-                                                 << " does not link back";
+            return ::testing::AssertionFailure()
+                   << "prev of node " << position + 1 << " does not link back";
         }
         if (++position > 1000) {
             return ::testing::AssertionFailure() << "no tail within 1000 nodes";
@@ -186,8 +186,8 @@ TEST(Get, OutOfRangeGivesAZeroedRecord)
         const TextNode *list;
         std::int32_t index;
     } cases[] = {
-        {list, -1}, {list, 3}, {list, 4}, {list, INT32_MAX}, {list, INT32_MIN},
-        {nullptr, 0}, {nullptr, 1}, {nullptr, -1},
+        {list, -1},        {list, 3},    {list, 4},    {list, INT32_MAX},
+        {list, INT32_MIN}, {nullptr, 0}, {nullptr, 1}, {nullptr, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.index);
@@ -221,8 +221,13 @@ TEST(XorFind, KeepsTheTextsThatOnlyOneListHolds)
     } cases[] = {
         {"example", {false, {"ab", "ba", "aa"}}, {false, {"bb", "ab", "ab"}}, {"ba", "aa", "bb"}},
         {"all shared", {false, {"ab", "ab", "ba"}}, {false, {"ba", "ab", "ba"}}, {""}},
-        {"twice in a only", {false, {"aa", "ab", "aa"}}, {false, {"ab", "bb", "bb"}}, {"aa", "aa", "bb", "bb"}},
-        {"disjoint", {false, {"aa", "ab", "aa"}}, {false, {"bb", "ba", "bb"}},
+        {"twice in a only",
+         {false, {"aa", "ab", "aa"}},
+         {false, {"ab", "bb", "bb"}},
+         {"aa", "aa", "bb", "bb"}},
+        {"disjoint",
+         {false, {"aa", "ab", "aa"}},
+         {false, {"bb", "ba", "bb"}},
          {"aa", "ab", "aa", "bb", "ba", "bb"}},
         {"a null", null, {false, {"ba", "aa"}}, {"ba", "aa"}},
         {"b null", {false, {"ab", "bb"}}, null, {"ab", "bb"}},

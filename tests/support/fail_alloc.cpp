@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <link.h>
 
-extern "C" void *__libc_malloc(std::size_t size);
+// glibc's own allocator, which the replacement hands every request on to.
+extern "C" void *__libc_malloc(
+    std::size_t size);  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 namespace {
 
@@ -27,7 +29,7 @@ Injector &injector()
     return state;
 }
 
-int note_executable(dl_phdr_info *info, std::size_t, void *data)
+int note_executable(dl_phdr_info *info, std::size_t /*size*/, void *data)
 {
     auto *state = static_cast<Injector *>(data);
     for (int i = 0; i < info->dlpi_phnum; ++i) {

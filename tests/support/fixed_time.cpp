@@ -6,6 +6,7 @@
 #include <ctime>
 #include <dlfcn.h>
 
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" std::time_t time(std::time_t *out)
 {
     const char *fixed = std::getenv("FIXED_TIME");

@@ -44,6 +44,7 @@ void expect_input_ignored(const std::string &program, long long seconds)
     ASSERT_TRUE(plain.exited) << describe(plain);
 
     std::vector<std::string> many;
+    many.reserve(2000);
     for (int i = 0; i < 2000; ++i) {
         many.push_back("--arg" + std::to_string(i));
     }

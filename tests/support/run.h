@@ -14,7 +14,7 @@ struct RunOptions {
     std::vector<std::string> preload;  // libraries for LD_PRELOAD
     std::vector<std::string> wrapper;  // a command to run the program under (valgrind ...)
     StdinMode stdin_mode = StdinMode::DevNull;
-    std::string stdin_file;            // with StdinMode::File
+    std::string stdin_file;  // with StdinMode::File
     StdoutMode stdout_mode = StdoutMode::Capture;
 };
 
