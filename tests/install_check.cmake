@@ -1,0 +1,23 @@
+# Installs the build into a scratch prefix and checks that each program lands
+# in its bin folder; those whose output is small whatever the clock (all but
+# list_hanoi) are run too. Called by CTest with BUILD_DIR and PROGRAMS set.
+set(prefix "${BUILD_DIR}/install-check")
+file(REMOVE_RECURSE "${prefix}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(program IN LISTS PROGRAMS)
+  set(path "${prefix}/bin/${program}")
+  if(NOT EXISTS "${path}")
+    message(FATAL_ERROR "${program} was not installed in ${prefix}/bin")
+  endif()
+  if(NOT program STREQUAL "list_hanoi")
+    execute_process(COMMAND "${path}" RESULT_VARIABLE status OUTPUT_QUIET)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR "installed ${program} ended with status ${status}")
+    endif()
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${prefix}")
