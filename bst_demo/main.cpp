@@ -1,0 +1,59 @@
+// bst_demo: a fixed script of insertions and deletions on a search tree with
+// parent links, printing the tree in preorder after each stage.
+#include "search_tree.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Ends a complete run: standard output is flushed and checked, so that text
+// lost to a full device or a closed descriptor fails the run with status 4
+// instead of passing for success.
+int finish_output()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return 0;
+    }
+    if (errno != 0) {
+        std::fprintf(stderr, "bst_demo: write error: %s\n", std::strerror(errno));
+    } else {
+        std::fputs("bst_demo: write error\n", stderr);
+    }
+    return 4;
+}
+
+}  // namespace
+
+int main()
+{
+    TreeNode *root = nullptr;
+
+    root = init_root(root, 65);
+    print_tree(root);
+    std::putchar('\n');
+
+    // 65 is the only key: the tree is empty afterwards and its line too.
+    root = del_node(root, 65);
+    print_tree(root);
+    std::putchar('\n');
+
+    root = add_node(root, 70);
+    root = add_node(root, 66);
+    root = add_node(root, 68);
+    root = add_node(root, 71);
+    root = add_node(root, 67);
+    root = add_node(root, 72);
+    print_tree(root);
+    std::putchar('\n');
+
+    // 66 has only a right child, 68, which takes its place below 70.
+    root = del_node(root, 66);
+    print_tree(root);
+    std::putchar('\n');
+
+    // The last tree stays allocated until the process ends.
+    return finish_output();
+}

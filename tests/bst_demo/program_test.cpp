@@ -1,0 +1,154 @@
+// The built bst_demo program, run end to end.
+#include "program_checks.h"
+#include "run.h"
+#include "search_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Each stage of the script prints one line: the tree after init_root(65),
+// after deleting 65, after inserting 70, 66, 68, 71, 67, 72, and after
+// deleting 66.
+const std::vector<std::string> kLines = {
+    "65 \n",
+    "\n",
+    "70 66 68 67 71 72 \n",
+    "70 68 67 71 72 \n",
+};
+
+std::string all_lines()
+{
+    std::string out;
+    for (const std::string &line : kLines) {
+        out += line;
+    }
+    return out;
+}
+
+TEST(BstDemoProgram, WritesItsFourLines)
+{
+    const RunResult run = run_program(BST_DEMO_BIN);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(all_lines(), run.out);
+    EXPECT_EQ("", run.err);
+}
+
+TEST(BstDemoProgram, IgnoresItsArgumentsAndEnvironment)
+{
+    RunOptions options;
+    options.args = {"--help", "-x", "72", ""};
+    options.clear_env = true;
+    const RunResult run = run_program(BST_DEMO_BIN, options);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(all_lines(), run.out);
+    EXPECT_EQ("", run.err);
+}
+
+TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
+{
+    // The script allocates one node for 65, then one each for 70, 66, 68,
+    // 71, 67 and 72; the first two lines are out before the second of them.
+    const std::vector<std::string> printed_before = {
+        "", kLines[0] + kLines[1], kLines[0] + kLines[1], kLines[0] + kLines[1],
+        kLines[0] + kLines[1], kLines[0] + kLines[1], kLines[0] + kLines[1],
+    };
+    for (std::size_t k = 1; k <= printed_before.size(); ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k));
+        const RunResult run = run_program(BST_DEMO_BIN, fixed_clock(0, static_cast<long>(k)));
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(1, run.status);
+        EXPECT_EQ(printed_before[k - 1], run.out);
+        EXPECT_EQ("bst_demo: malloc: Cannot allocate memory\n", run.err);
+    }
+    // Past the last site nothing fails.
+    const RunResult run =
+        run_program(BST_DEMO_BIN, fixed_clock(0, static_cast<long>(printed_before.size() + 1)));
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ(all_lines(), run.out);
+    EXPECT_EQ("", run.err);
+}
+
+TEST(BstDemoProgram, MemcheckFindsNoError)
+{
+    const std::string valgrind = VALGRIND_PROGRAM;
+    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
+        << "valgrind is needed for this test";
+    // The final tree is left to the end of the process on purpose, so what
+    // is still allocated then is not an error.
+    RunOptions options;
+    options.wrapper = {valgrind, "--quiet", "--leak-check=no", "--error-exitcode=99"};
+    const RunResult run = run_program(BST_DEMO_BIN, options);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status) << describe(run);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(all_lines(), run.out);
+}
+
+TEST(BstDemoProgram, OnlyTheFinalTreeIsLeftAllocated)
+{
+    const std::string valgrind = VALGRIND_PROGRAM;
+    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
+        << "valgrind is needed for this test";
+    // Seven nodes are allocated and two deleted, one node freed by each
+    // deletion: the five of the last tree are what remains at the end.
+    RunOptions options;
+    options.wrapper = {valgrind, "--leak-check=no", "--error-exitcode=99"};
+    const RunResult run = run_program(BST_DEMO_BIN, options);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status) << describe(run);
+    EXPECT_EQ(all_lines(), run.out);
+    std::smatch in_use;
+    ASSERT_TRUE(std::regex_search(run.err, in_use,
+                                  std::regex("in use at exit: ([0-9,]+) bytes in ([0-9,]+) blocks")))
+        << run.err;
+    EXPECT_EQ(std::to_string(5 * sizeof(TreeNode)), in_use[1].str());
+    EXPECT_EQ("5", in_use[2].str());
+}
+
+TEST(BstDemoProgram, IgnoresArgumentsEnvironmentAndInput)
+{
+    expect_input_ignored(BST_DEMO_BIN, 0);
+}
+
+TEST(BstDemoProgram, WriteErrorsFailTheRun)
+{
+    expect_write_errors_reported(BST_DEMO_BIN, "bst_demo", 0);
+}
+
+// Memcheck over consecutive clock seconds, in shards that CTest runs in
+// parallel. The script reads no clock, so every second gives the same run.
+class BstDemoSweep : public ::testing::TestWithParam<int> {};
+
+constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
+constexpr int kSweepShards = 4;
+constexpr int kSweepShardSeconds = 25;
+
+TEST_P(BstDemoSweep, MemcheckFindsNoError)
+{
+    const std::string valgrind = VALGRIND_PROGRAM;
+    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
+        << "valgrind is needed for this test";
+    const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
+    for (long long t = first; t < first + kSweepShardSeconds; ++t) {
+        SCOPED_TRACE(t);
+        RunOptions options = fixed_clock(t);
+        options.wrapper = {valgrind, "--quiet", "--leak-check=no", "--error-exitcode=99"};
+        const RunResult run = run_program(BST_DEMO_BIN, options);
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(0, run.status) << describe(run);
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(all_lines(), run.out);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seconds, BstDemoSweep, ::testing::Range(0, kSweepShards));
+
+}  // namespace
