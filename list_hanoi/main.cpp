@@ -1,0 +1,60 @@
+// list_hanoi: a random tagged list, printed, sorted, printed again, then moved
+// node by node from Tower 1 to Tower 3 by the Towers of Hanoi procedure with
+// the three towers shown along the way. The run depends only on the clock's
+// second at start.
+#include "tagged_list.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// Ends a complete run: standard output is flushed and checked, so that text
+// lost to a full device or a closed descriptor fails the run with status 4
+// instead of passing for success.
+int finish_output()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return 0;
+    }
+    if (errno != 0) {
+        std::fprintf(stderr, "list_hanoi: write error: %s\n", std::strerror(errno));
+    } else {
+        std::fputs("list_hanoi: write error\n", stderr);
+    }
+    return 4;
+}
+
+}  // namespace
+
+int main()
+{
+    TaggedNode *tower1 = nullptr;
+    TaggedNode *tower2 = nullptr;
+    TaggedNode *tower3 = nullptr;
+
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    std::puts("Generated linked list (method of head)");
+
+    // Values 0 to 74 are kept; the first draw of 75 or more ends the list.
+    std::int32_t value = std::rand() % 100;
+    while (value < 75) {
+        tower1 = add_head(tower1, value);
+        value = std::rand() % 100;
+    }
+    pr(tower1);
+    std::printf("Length of linked list is: %d\n", length(tower1));
+
+    std::puts("Sorted linked list");
+    sort(tower1);
+    pr(tower1);
+
+    // Tower 1 is the source, Tower 3 the destination, Tower 2 the spare; the
+    // final towers stay allocated until the process ends.
+    hanoi_tower(length(tower1), &tower1, &tower3, &tower2, &tower1, &tower2, &tower3);
+    return finish_output();
+}

@@ -1,0 +1,89 @@
+// Doubly linked lists of tagged values, their exchange sort, the three-tower
+// display and the Towers of Hanoi mover that moves a list between towers.
+#pragma once
+
+#include <cstdint>
+
+// One node of a tagged list, a separate heap record owned by the list that
+// links it. A list (and each tower) is designated by the link to its first
+// node; null is the empty list.
+struct TaggedNode {
+    std::int64_t data;  // the value, the sort key
+    TaggedNode *next;   // the following node; null at the tail
+    TaggedNode *prev;   // the preceding node; null at the head
+    char s[10];         // the tag, a text ended by a zero byte within the 10 bytes
+};
+
+// Puts a new node holding `value` and a tag of nine letters A to Y (nine rand
+// draws, first letter first) at the head of `list` (null: the empty list) and
+// returns it. Ends the process with status 2 after perror("malloc: NULL")
+// when the node cannot be allocated; the list is then left untouched.
+TaggedNode *add_head(TaggedNode *list, std::int32_t value);
+
+// As add_head, but copies the 10 bytes at `tag` whole (bytes after the zero
+// byte included) and draws nothing. `tag` must hold 10 readable bytes.
+// Same failure as add_head: status 2 after perror("malloc: NULL").
+TaggedNode *adv_add_head(TaggedNode *list, std::int32_t value, const char *tag);
+
+// Frees the first node of `list` and returns the second, with its prev now
+// null, or null when the list became empty. A null list frees nothing and
+// gives null. Can't fail.
+TaggedNode *del_head(TaggedNode *list);
+
+// The number of nodes of the whole list that `node` belongs to, counted from
+// any of its nodes; 0 for null. Can't fail.
+std::int32_t length(const TaggedNode *node);
+
+// The node `index` steps along next from `list` (0 or a negative index: `list`
+// itself). Ends the process with status 3, printing nothing, when `index` is
+// at least the length of the list, so for every index from 0 on the empty
+// list. Given a node other than the first, a walk that runs off the tail
+// gives null.
+TaggedNode *get(TaggedNode *list, std::int32_t index);
+
+// The last node reached from `node` along next; null for null. Can't fail.
+TaggedNode *end(TaggedNode *node);
+
+// Prints one line a node from `node` to the tail, "[%14p]<-[%14p]->[%14p] "
+// with prev, the node and next, then "data: [%4ld] s[%s]", and after the last
+// node the line "-------------". Null prints the single line "[%p]".
+void pr(const TaggedNode *node);
+
+// Exchanges the data and all 10 tag bytes of two different nodes through a
+// scratch record taken from the heap and freed before returning; links are
+// untouched. Ends the process with status 1, printing nothing and changing
+// neither node, when the scratch record cannot be allocated.
+void swap(TaggedNode *a, TaggedNode *b);
+
+// Sorts by data, ascending, from `list` to the tail, by exchanging contents:
+// every node keeps its place and links. For each position i and each later
+// position j, in order, the contents are exchanged (one swap) when data at j
+// is less than data at i. Returns `list`; null and one node are untouched.
+// Status 1 from swap.
+TaggedNode *sort(TaggedNode *list);
+
+// The first argument when it is at least the second, otherwise the second.
+std::int32_t max(std::int32_t first, std::int32_t second);
+
+// Writes one cell of a display row to standard output and returns the
+// tower's cursor for the next row: with count >= row and count != 0, the
+// node cell "[%14p] data: [%4ld] s[%s]|" of `cursor` (which must be a node)
+// and its prev; otherwise the 33-asterisk filler cell and `cursor`, unread.
+TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row);
+
+// Writes one display of three towers given by their heads (each may be null)
+// to standard output: one row line for each level of the tallest tower, each
+// tower bottom-aligned with its tail on top, then the three-line footer and an
+// empty line. Reads the towers only and allocates nothing. Can't fail.
+void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3);
+
+// Moves the top n nodes of *source onto *destination by the recursive Towers
+// of Hanoi procedure, with *spare as the spare, showing the three towers
+// *tower1, *tower2, *tower3 (always in that order) at the fixed points of the
+// run. A move puts a copy of the source's head on the destination before it
+// frees the old head, so at most one node more than the towers hold is live.
+// The value travels as 32 bits. *source must hold at least n nodes; a
+// negative n moves nothing. n == 0 prints "No linked list", with no line end,
+// and ends the process with status 6; status 2 from adv_add_head.
+void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
+                 TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3);

@@ -1,0 +1,226 @@
+// The Hanoi mover, in process, against the test's own oracle.
+#include "capture.h"
+#include "hanoi_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using ::testing::ExitedWithCode;
+
+struct Outcome {
+    std::vector<ShownTowers> displays;
+    Towers final_towers;
+};
+
+// Builds the three towers of `start`, runs hanoi_tower for the top n disks of
+// `source` to `destination` with the third as spare, and checks what must
+// hold of any run: well-formed displays, every state of the classic
+// solution in order (a state may be shown twice in a row, no more; with
+// `every_state` false, some states may not be shown at all), new nodes only
+// for the disk that moves, at most one node more than the towers hold, and
+// the final towers.
+Outcome run_and_check(const Towers &start, int n, int source, int destination,
+                      bool every_state = true)
+{
+    const int spare = 3 - source - destination;
+    std::array<TaggedNode *, 3> towers{};
+    long total = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        towers[i] = make_list(start[i]);
+        total += static_cast<long>(start[i].size());
+    }
+
+    heap_watch_start(total);
+    const std::string out = capture_stdout([&] {
+        hanoi_tower(n, &towers[static_cast<std::size_t>(source)],
+                    &towers[static_cast<std::size_t>(destination)],
+                    &towers[static_cast<std::size_t>(spare)], &towers[0], &towers[1], &towers[2]);
+    });
+    const HeapCount heap = heap_watch_stop();
+
+    Outcome outcome;
+    EXPECT_TRUE(parse_displays(out, outcome.displays));
+    const std::vector<Towers> states = classic_states(start, n, source, destination);
+
+    std::vector<Towers> shown_states;
+    for (std::size_t d = 0; d < outcome.displays.size(); ++d) {
+        const Towers shown = without_addresses(outcome.displays[d]);
+        const bool repeat = !shown_states.empty() && shown == shown_states.back();
+        if (repeat) {
+            EXPECT_FALSE(d >= 2 && shown == without_addresses(outcome.displays[d - 2]))
+                << "display " << d + 1 << " shows a state a third time";
+        } else {
+            shown_states.push_back(shown);
+        }
+    }
+    if (every_state) {
+        EXPECT_EQ(states, shown_states) << "the displays do not show the classic states in order";
+    } else {
+        auto next = states.begin();
+        for (const Towers &shown : shown_states) {
+            next = std::find(next, states.end(), shown);
+            EXPECT_NE(states.end(), next) << "a display shows no classic state, or out of order";
+            if (next == states.end()) {
+                break;
+            }
+        }
+    }
+
+    // Between two states, only the disk that moved has a new address.
+    ShownTowers previous{};
+    for (std::size_t d = 0; d < outcome.displays.size(); ++d) {
+        std::map<std::string, std::pair<std::size_t, std::uintptr_t>> now;
+        for (std::size_t column = 0; column < 3; ++column) {
+            for (const ShownDisk &disk : outcome.displays[d][column]) {
+                now[disk.tag] = {column, disk.address};
+            }
+        }
+        if (d > 0) {
+            for (std::size_t column = 0; column < 3; ++column) {
+                for (const ShownDisk &disk : previous[column]) {
+                    const auto &[where, address] = now[disk.tag];
+                    if (where == column) {
+                        EXPECT_EQ(disk.address, address) << "display " << d + 1 << ", " << disk.tag;
+                    } else {
+                        EXPECT_NE(disk.address, address) << "display " << d + 1 << ", " << disk.tag;
+                    }
+                }
+            }
+        }
+        previous = outcome.displays[d];
+    }
+
+    const long moves = (1L << n) - 1;
+    EXPECT_EQ(moves, heap.allocations);
+    EXPECT_EQ(moves, heap.frees);
+    EXPECT_EQ(total + 1, heap.peak) << "a move keeps at most one node more";
+    EXPECT_EQ(total, heap.live);
+
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(links_ok(towers[i]));
+        outcome.final_towers[i] = contents_of(towers[i]);
+        free_list(towers[i]);
+    }
+    EXPECT_EQ(states.back(), outcome.final_towers);
+    return outcome;
+}
+
+Contents disks(int n)
+{
+    Contents out;
+    for (int i = 0; i < n; ++i) {
+        // Pairs of equal values move as distinct disks.
+        out.push_back({i / 2, "D" + std::to_string(i + 1)});
+    }
+    return out;
+}
+
+TEST(HanoiRun, EveryClassicStateForOneToEightDisks)
+{
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " disks");
+        const Towers start = {disks(n), {}, {}};
+        const Outcome outcome = run_and_check(start, n, 0, 2);
+        EXPECT_EQ(expected_display_count(n), static_cast<long>(outcome.displays.size()));
+        const Towers finish = {Contents{}, Contents{}, disks(n)};
+        EXPECT_EQ(finish, outcome.final_towers);
+        if (HasFailure()) {
+            return;
+        }
+    }
+}
+
+TEST(HanoiRun, ColumnsStayTowerOneTwoThreeWhateverTheRoles)
+{
+    const std::pair<int, int> roles[] = {{0, 2}, {0, 1}, {1, 0}, {1, 2}, {2, 0}, {2, 1}};
+    for (const int n : {3, 4}) {
+        for (const auto &[source, destination] : roles) {
+            SCOPED_TRACE(std::to_string(n) + " disks from tower " + std::to_string(source + 1) +
+                         " to tower " + std::to_string(destination + 1));
+            Towers start;
+            start[static_cast<std::size_t>(source)] = disks(n);
+            const Outcome outcome = run_and_check(start, n, source, destination);
+            EXPECT_EQ(expected_display_count(n), static_cast<long>(outcome.displays.size()));
+            EXPECT_EQ(disks(n), outcome.final_towers[static_cast<std::size_t>(destination)]);
+        }
+    }
+}
+
+TEST(HanoiRun, MovesOnlyTheTopDisksOfTheSource)
+{
+    const Towers start = {Contents{{1, "D1"}, {2, "D2"}, {3, "D3"}, {9, "D9"}},
+                          Contents{{11, "D11"}}, Contents{{10, "D10"}}};
+    // No tower empties and no one-disk step finds its destination empty, so
+    // only the steps of two and three disks show: states 1 to 6, once each.
+    const Outcome outcome = run_and_check(start, 3, 0, 2, false);
+    const std::vector<Towers> states = classic_states(start, 3, 0, 2);
+    std::vector<Towers> shown;
+    for (const ShownTowers &display : outcome.displays) {
+        shown.push_back(without_addresses(display));
+    }
+    EXPECT_EQ(std::vector<Towers>(states.begin() + 1, states.begin() + 7), shown);
+    const Towers finish = {Contents{{9, "D9"}}, Contents{{11, "D11"}},
+                           Contents{{1, "D1"}, {2, "D2"}, {3, "D3"}, {10, "D10"}}};
+    EXPECT_EQ(finish, outcome.final_towers);
+}
+
+TEST(HanoiRun, OneTwoAndThreeDisksShowTheirDisplaysExactly)
+{
+    const Disk d1{0, "D1"}, d2{0, "D2"}, d3{1, "D3"};
+    using C = Contents;
+    const struct {
+        int n;
+        std::vector<Towers> expected;
+    } cases[] = {
+        {1, {{C{d1}, C{}, C{}}, {C{}, C{}, C{d1}}}},
+        {2,
+         {{C{d1, d2}, C{}, C{}}, {C{d2}, C{d1}, C{}}, {C{}, C{d1}, C{d2}}, {C{}, C{}, C{d1, d2}}}},
+        {3,
+         {
+             {C{d1, d2, d3}, C{}, C{}},  // no move yet
+             {C{d2, d3}, C{}, C{d1}},    // move 1
+             {C{d3}, C{d2}, C{d1}},      // move 2
+             {C{d3}, C{d1, d2}, C{}},    // move 3
+             {C{d3}, C{d1, d2}, C{}},    // move 3 again
+             {C{}, C{d1, d2}, C{d3}},    // move 4
+             {C{}, C{d1, d2}, C{d3}},    // move 4 again
+             {C{d1}, C{d2}, C{d3}},      // move 5
+             {C{d1}, C{}, C{d2, d3}},    // move 6
+             {C{}, C{}, C{d1, d2, d3}},  // move 7
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.n) + " disks");
+        const Outcome outcome = run_and_check(c.expected.front(), c.n, 0, 2);
+        std::vector<Towers> shown;
+        for (const ShownTowers &display : outcome.displays) {
+            shown.push_back(without_addresses(display));
+        }
+        EXPECT_EQ(c.expected, shown);
+    }
+}
+
+TEST(HanoiRunDeathTest, NoDisksPrintsNoLinkedListAndExitsSix)
+{
+    TaggedNode *list = make_list({{1, "A"}, {2, "B"}});
+    for (TaggedNode *source : {static_cast<TaggedNode *>(nullptr), list}) {
+        SCOPED_TRACE(source == nullptr ? "empty towers" : "two nodes, n = 0");
+        TaggedNode *t1 = source;
+        TaggedNode *t2 = nullptr;
+        TaggedNode *t3 = nullptr;
+        const std::string out = fresh_output_path();
+        EXPECT_EXIT((reopen_stdout(out), hanoi_tower(0, &t1, &t3, &t2, &t1, &t2, &t3)),
+                    ExitedWithCode(6), "^$");
+        EXPECT_EQ("No linked list", file_text(out));
+    }
+    free_list(list);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+// The tower display: max, printextra and printftof, in process.
+#include "capture.h"
+#include "hanoi_support.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <sys/mman.h>
+#include <vector>
+
+namespace {
+
+const std::string kFiller = filler_cell();
+
+struct Cell {
+    std::string text;
+    TaggedNode *returned;
+};
+
+Cell cell_of(TaggedNode *cursor, std::int32_t count, std::int32_t row)
+{
+    Cell cell{};
+    cell.text = capture_stdout([&] { cell.returned = printextra(cursor, count, row); });
+    return cell;
+}
+
+std::string display_of(TaggedNode *t1, TaggedNode *t2, TaggedNode *t3)
+{
+    std::array<TaggedNode *, 3> towers = {t1, t2, t3};
+    std::array<Contents, 3> before;
+    long nodes = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        before[i] = contents_of(towers[i]);
+        nodes += length(towers[i]);
+    }
+    heap_watch_start(nodes);
+    const std::string text = capture_stdout([&] { printftof(t1, t2, t3); });
+    const HeapCount heap = heap_watch_stop();
+    EXPECT_EQ(0, heap.allocations) << "a display allocates nothing";
+    EXPECT_EQ(0, heap.frees);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_TRUE(links_ok(towers[i]));
+        EXPECT_EQ(before[i], contents_of(towers[i])) << "tower " << i + 1 << " changed";
+    }
+    return text;
+}
+
+TEST(TowerDisplay, MaxGivesTheLarger)
+{
+    const struct {
+        std::int32_t first, second, expected;
+    } cases[] = {
+        {3, 3, 3},
+        {2, 7, 7},
+        {7, 2, 7},
+        {0, 0, 0},
+        {-1, -5, -1},
+        {-5, -1, -1},
+        {INT32_MIN, INT32_MAX, INT32_MAX},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.expected, max(c.first, c.second)) << c.first << ", " << c.second;
+    }
+}
+
+TEST(TowerDisplay, FooterTextIsFixed)
+{
+    const std::string text = footer();
+    const std::string rule(106, '-');
+    const std::string title = "Tower 1                           |Tower 2                          "
+                              " |Tower 3                           |";
+    EXPECT_EQ(rule + "\n" + title + "\n" + rule + "\n\n", text);
+    EXPECT_EQ(105U, title.size());
+    EXPECT_EQ('|', title[34]);
+    EXPECT_EQ('|', title[69]);
+    EXPECT_EQ(34U, kFiller.size());
+}
+
+TEST(TowerDisplay, PrintextraWritesFillerAndLeavesTheCursorUnread)
+{
+    // A cursor that must not be read: touching it would crash.
+    auto *unreadable = reinterpret_cast<TaggedNode *>(std::uintptr_t{16});
+    const struct {
+        TaggedNode *cursor;
+        std::int32_t count, row;
+    } cases[] = {
+        {unreadable, 0, 1}, {unreadable, 0, 0}, {unreadable, 0, 5}, {nullptr, 0, 1},
+        {unreadable, 3, 4}, {unreadable, 1, 2}, {nullptr, 2, 9},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("count " + std::to_string(c.count) + ", row " + std::to_string(c.row));
+        const Cell cell = cell_of(c.cursor, c.count, c.row);
+        EXPECT_EQ(kFiller, cell.text);
+        EXPECT_EQ(c.cursor, cell.returned);
+    }
+}
+
+TEST(TowerDisplay, PrintextraWritesTheNodeCellAndReturnsPrev)
+{
+    TaggedNode *list = make_list({{1, "HEAD"}, {2, "MIDDLE"}, {3, "TAIL"}});
+    TaggedNode *tail = end(list);
+    const struct {
+        std::int32_t count, row;
+    } cases[] = {{1, 1}, {3, 3}, {3, 1}, {5, 2}, {2, 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE("count " + std::to_string(c.count) + ", row " + std::to_string(c.row));
+        const Cell cell = cell_of(tail, c.count, c.row);
+        EXPECT_EQ(node_cell(tail), cell.text);
+        EXPECT_EQ(tail->prev, cell.returned);
+    }
+    const Cell head = cell_of(list, 1, 1);
+    EXPECT_EQ(node_cell(list), head.text);
+    EXPECT_EQ(nullptr, head.returned);
+    free_list(list);
+}
+
+TEST(TowerDisplay, NodeCellMatchesPrintfForEveryWidth)
+{
+    // Nodes on the heap, on the stack and, where the system lets a page be
+    // mapped that low, at an address shorter than the 14-character field.
+    std::vector<TaggedNode *> places;
+    TaggedNode *heap = make_list({{0, ""}});
+    places.push_back(heap);
+    TaggedNode on_stack{};
+    places.push_back(&on_stack);
+    void *low =
+        mmap(reinterpret_cast<void *>(std::uintptr_t{0x10000}), 4096, PROT_READ | PROT_WRITE,
+             MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    const bool have_low = low != MAP_FAILED;
+    if (have_low) {
+        places.push_back(static_cast<TaggedNode *>(low) + 1);
+    }
+
+    const std::int64_t values[] = {0,     5,     -1,     74,        9999,      -999,
+                                   10000, -1000, 123456, -12345678, INT64_MAX, INT64_MIN};
+    const char *tags[] = {"", "A", "ABCDEFGHI"};
+    for (TaggedNode *node : places) {
+        node->prev = nullptr;
+        node->next = nullptr;
+        for (const std::int64_t value : values) {
+            for (const char *tag : tags) {
+                SCOPED_TRACE(std::to_string(value) + " " + tag);
+                node->data = value;
+                std::memset(node->s, 0, sizeof node->s);
+                std::strcpy(node->s, tag);
+                const Cell cell = cell_of(node, 1, 1);
+                EXPECT_EQ(node_cell(node), cell.text);
+            }
+        }
+    }
+    // The widths: 43 characters for a 14-character address and a value of
+    // at most 4; a wider value widens the cell, nothing is cut.
+    heap->data = 74;
+    std::strcpy(heap->s, "ABCDEFGHI");
+    char address[32];
+    std::snprintf(address, sizeof address, "%14p", static_cast<void *>(heap));
+    const std::size_t width = std::strlen(address);
+    EXPECT_EQ(29 + width, cell_of(heap, 1, 1).text.size());
+    if (width == 14) {
+        EXPECT_EQ(43U, cell_of(heap, 1, 1).text.size());
+    }
+    heap->data = -1234567;
+    EXPECT_NE(std::string::npos, cell_of(heap, 1, 1).text.find("data: [-1234567] "));
+    if (have_low) {
+        TaggedNode *node = static_cast<TaggedNode *>(low) + 1;
+        std::snprintf(address, sizeof address, "%14p", static_cast<void *>(node));
+        ASSERT_EQ(' ', address[0]) << "the address should be shorter than its field";
+        EXPECT_EQ(0U, cell_of(node, 1, 1).text.find("[" + std::string(address) + "] data: "));
+        munmap(low, 4096);
+    }
+    free_list(heap);
+}
+
+// Expected row lines from snprintf cells, one string for each line.
+std::string row(const std::string &a, const std::string &b, const std::string &c)
+{
+    return a + b + c + "\n";
+}
+
+TEST(TowerDisplay, NoNodesGiveTheFooterAlone)
+{
+    EXPECT_EQ(footer(), display_of(nullptr, nullptr, nullptr));
+}
+
+TEST(TowerDisplay, OneNodeStandsInItsColumn)
+{
+    TaggedNode *node = make_list({{42, "ONLY"}});
+    const std::string cell = node_cell(node);
+    EXPECT_EQ(row(cell, kFiller, kFiller) + footer(), display_of(node, nullptr, nullptr));
+    EXPECT_EQ(row(kFiller, cell, kFiller) + footer(), display_of(nullptr, node, nullptr));
+    EXPECT_EQ(row(kFiller, kFiller, cell) + footer(), display_of(nullptr, nullptr, node));
+    free_list(node);
+}
+
+TEST(TowerDisplay, EqualTowersFillEveryLine)
+{
+    TaggedNode *a = make_list({{1, "A1"}, {2, "A2"}, {3, "A3"}});
+    TaggedNode *b = make_list({{4, "B1"}, {5, "B2"}, {6, "B3"}});
+    TaggedNode *c = make_list({{-7, "C1"}, {8, "C2"}, {99999, "C3"}});
+    const std::vector<TaggedNode *> na = nodes_of(a), nb = nodes_of(b), nc = nodes_of(c);
+    const std::string expected = row(node_cell(na[2]), node_cell(nb[2]), node_cell(nc[2])) +
+                                 row(node_cell(na[1]), node_cell(nb[1]), node_cell(nc[1])) +
+                                 row(node_cell(na[0]), node_cell(nb[0]), node_cell(nc[0])) +
+                                 footer();
+    const std::string text = display_of(a, b, c);
+    EXPECT_EQ(expected, text);
+    EXPECT_EQ(std::string::npos, text.find('*'));
+    free_list(a);
+    free_list(b);
+    free_list(c);
+}
+
+TEST(TowerDisplay, ThreeNodeTowerBesideTwoEmptyOnesStandsTailFirst)
+{
+    TaggedNode *tower = make_list({{1, "TOP"}, {2, "MIDDLE"}, {3, "BOTTOM"}});
+    const std::vector<TaggedNode *> n = nodes_of(tower);
+    EXPECT_EQ(row(node_cell(n[2]), kFiller, kFiller) + row(node_cell(n[1]), kFiller, kFiller) +
+                  row(node_cell(n[0]), kFiller, kFiller) + footer(),
+              display_of(tower, nullptr, nullptr));
+    EXPECT_EQ(row(kFiller, node_cell(n[2]), kFiller) + row(kFiller, node_cell(n[1]), kFiller) +
+                  row(kFiller, node_cell(n[0]), kFiller) + footer(),
+              display_of(nullptr, tower, nullptr));
+    free_list(tower);
+}
+
+TEST(TowerDisplay, TowersOfDifferentHeightsStandOnTheLastLine)
+{
+    // Tower 1 holds d2 over d3, Tower 2 is empty, Tower 3 holds d1.
+    TaggedNode *one = make_list({{2, "D2"}, {3, "D3"}});
+    TaggedNode *three = make_list({{1, "D1"}});
+    EXPECT_EQ(row(node_cell(one->next), kFiller, kFiller) +
+                  row(node_cell(one), kFiller, node_cell(three)) + footer(),
+              display_of(one, nullptr, three));
+    free_list(one);
+    free_list(three);
+}
+
+TEST(TowerDisplay, TallDisplaysAreWrittenWhole)
+{
+    // More row lines than fit in one write of the display's buffer.
+    Contents tall;
+    for (int i = 0; i < 300; ++i) {
+        tall.push_back({i * 1000, "T" + std::to_string(i)});
+    }
+    TaggedNode *a = make_list(tall);
+    TaggedNode *c = make_list({{5, "C"}});
+    const std::vector<TaggedNode *> n = nodes_of(a);
+    std::string expected;
+    for (std::size_t r = n.size(); r >= 1; --r) {
+        expected += row(node_cell(n[r - 1]), kFiller, r == 1 ? node_cell(c) : kFiller);
+    }
+    EXPECT_EQ(expected + footer(), display_of(a, nullptr, c));
+    free_list(a);
+    free_list(c);
+}
+
+}  // namespace
