@@ -51,9 +51,12 @@ TreeNode *add_node(TreeNode *root, std::int32_t key)
     if (root == nullptr) {
         return node;
     }
-    TreeNode *last = nullptr;
-    for (TreeNode *at = root; at != nullptr; at = key < at->key ? at->left : at->right) {
-        last = at;
+    // Descend to the last node on the key's search path; ties go right.
+    TreeNode *last = root;
+    TreeNode *below = key < last->key ? last->left : last->right;
+    while (below != nullptr) {
+        last = below;
+        below = key < last->key ? last->left : last->right;
     }
     node->parent = last;
     if (key < last->key) {

@@ -48,18 +48,48 @@ TEST(TreeDeletion, EachCase)
         {"only a left child, itself a left child", {50, 30, 20}, 30, "50(20,-)", "50 20 ", 1, 0},
         {"two children, successor its own right child", kScript, 70, "71(66(-,68(67,-)),72)",
          "71 66 68 67 72 ", 3, 0},
-        {"two children, successor from deeper down", {70, 60, 80, 75, 90, 77}, 70,
-         "75(60,80(77,90))", "75 60 80 77 90 ", 3, 0},
-        {"two children, successor with a right child", {50, 30, 70, 60, 80, 65}, 50,
-         "60(30,70(65,80))", "60 30 70 65 80 ", 3, 0},
-        {"two children below the root", {50, 30, 70, 20, 40, 35, 45}, 30, "50(35(20,40(-,45)),70)",
-         "50 35 20 40 45 70 ", 5, 0},
-        {"two children, duplicate successor deeper down", {5, 3, 8, 5, 7}, 5, "5(3,8(7,-))",
-         "5 3 8 7 ", 3, 0},
-        {"two children, duplicate successor its own right child", {5, 3, 5}, 5, "5(3,-)", "5 3 ",
-         2, 0},
-        {"duplicates, the one nearest the root goes", {10, 20, 20, 25}, 20, "10(-,20(-,25))",
-         "10 20 25 ", 1, 0},
+        {"two children, successor from deeper down",
+         {70, 60, 80, 75, 90, 77},
+         70,
+         "75(60,80(77,90))",
+         "75 60 80 77 90 ",
+         3,
+         0},
+        {"two children, successor with a right child",
+         {50, 30, 70, 60, 80, 65},
+         50,
+         "60(30,70(65,80))",
+         "60 30 70 65 80 ",
+         3,
+         0},
+        {"two children below the root",
+         {50, 30, 70, 20, 40, 35, 45},
+         30,
+         "50(35(20,40(-,45)),70)",
+         "50 35 20 40 45 70 ",
+         5,
+         0},
+        {"two children, duplicate successor deeper down",
+         {5, 3, 8, 5, 7},
+         5,
+         "5(3,8(7,-))",
+         "5 3 8 7 ",
+         3,
+         0},
+        {"two children, duplicate successor its own right child",
+         {5, 3, 5},
+         5,
+         "5(3,-)",
+         "5 3 ",
+         2,
+         0},
+        {"duplicates, the one nearest the root goes",
+         {10, 20, 20, 25},
+         20,
+         "10(-,20(-,25))",
+         "10 20 25 ",
+         1,
+         0},
         {"negative keys", {-10, -20, -5, -7}, -10, "-7(-20,-5)", "-7 -20 -5 ", 3, 0},
         {"zero key with two children", {0, -1, 1}, 0, "1(-1,-)", "1 -1 ", 2, 0},
         {"root, the last key", {65}, 65, "-", "", 0, kNone},
@@ -83,7 +113,8 @@ TEST(TreeDeletion, EachCase)
         if (c.released != kNone) {
             survivors.erase(tree.nodes[static_cast<std::size_t>(c.released)]);
         }
-        TreeNode *expected_root = c.root == kNone ? nullptr : tree.nodes[static_cast<std::size_t>(c.root)];
+        TreeNode *expected_root =
+            c.root == kNone ? nullptr : tree.nodes[static_cast<std::size_t>(c.root)];
 
         TreeNode *root = del_node(tree.root, c.key);
         EXPECT_EQ(expected_root, root);
@@ -191,8 +222,12 @@ TEST(TreeDeletion, FreesTheNodeItUnlinks)
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(length, 0);
     RunOptions options;
-    options.wrapper = {valgrind, "--quiet", "--leak-check=full", "--show-leak-kinds=all",
-                       "--errors-for-leak-kinds=all", "--error-exitcode=99"};
+    options.wrapper = {valgrind,
+                       "--quiet",
+                       "--leak-check=full",
+                       "--show-leak-kinds=all",
+                       "--errors-for-leak-kinds=all",
+                       "--error-exitcode=99"};
     options.args = {"--gtest_filter=TreeDeletion.EachCase:TreeDeletion.EmptiedTreeGrowsAgain:"
                     "TreeDeletion.ScriptDeletionRelinksSixtyEight:SearchTree.*",
                     "--gtest_brief=1"};

@@ -56,8 +56,13 @@ TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
     // The script allocates one node for 65, then one each for 70, 66, 68,
     // 71, 67 and 72; the first two lines are out before the second of them.
     const std::vector<std::string> printed_before = {
-        "", kLines[0] + kLines[1], kLines[0] + kLines[1], kLines[0] + kLines[1],
-        kLines[0] + kLines[1], kLines[0] + kLines[1], kLines[0] + kLines[1],
+        "",
+        kLines[0] + kLines[1],
+        kLines[0] + kLines[1],
+        kLines[0] + kLines[1],
+        kLines[0] + kLines[1],
+        kLines[0] + kLines[1],
+        kLines[0] + kLines[1],
     };
     for (std::size_t k = 1; k <= printed_before.size(); ++k) {
         SCOPED_TRACE("allocation " + std::to_string(k));
@@ -106,8 +111,8 @@ TEST(BstDemoProgram, OnlyTheFinalTreeIsLeftAllocated)
     EXPECT_EQ(0, run.status) << describe(run);
     EXPECT_EQ(all_lines(), run.out);
     std::smatch in_use;
-    ASSERT_TRUE(std::regex_search(run.err, in_use,
-                                  std::regex("in use at exit: ([0-9,]+) bytes in ([0-9,]+) blocks")))
+    ASSERT_TRUE(std::regex_search(
+        run.err, in_use, std::regex("in use at exit: ([0-9,]+) bytes in ([0-9,]+) blocks")))
         << run.err;
     EXPECT_EQ(std::to_string(5 * sizeof(TreeNode)), in_use[1].str());
     EXPECT_EQ("5", in_use[2].str());

@@ -19,7 +19,7 @@ using Keys = std::vector<std::int32_t>;
 
 struct Config {
     unsigned seed;
-    std::int32_t low;   // keys are drawn from low to high
+    std::int32_t low;  // keys are drawn from low to high
     std::int32_t high;
     int steps;
     int insert_percent;
@@ -158,11 +158,10 @@ int run(const Config &config)
 TEST(TreeRandomised, InsertionsAndDeletionsKeepTheTreeSound)
 {
     const Config configs[] = {
-        {1, -8, 8, 4000, 55},
-        {2, 0, 3, 3000, 50},    // mostly duplicates
-        {3, -50, 50, 3000, 65},  // larger trees
-        {4, -3, 3, 3000, 45},   // often empty
-        {5, 0, 0, 1000, 50},    // one key only, and zero at that
+        {1, -8, 8, 4000, 55},   {2, 0, 3, 3000, 50},  // mostly duplicates
+        {3, -50, 50, 3000, 65},                       // larger trees
+        {4, -3, 3, 3000, 45},                         // often empty
+        {5, 0, 0, 1000, 50},                          // one key only, and zero at that
     };
     int emptied = 0;
     for (const Config &config : configs) {

@@ -99,8 +99,8 @@ void shape_into(const TreeNode *node, std::string &out)
         for (const std::int32_t k : walked) {
             got += text(k) + " ";
         }
-        return ::testing::AssertionFailure() << "the successor walk gives " << got << "for "
-                                             << keys.size() << " keys";
+        return ::testing::AssertionFailure()
+               << "the successor walk gives " << got << "for " << keys.size() << " keys";
     }
     if (last != maxim(root)) {
         return ::testing::AssertionFailure() << "the successor walk does not end at maxim";
@@ -206,7 +206,8 @@ Built build(const std::vector<std::int32_t> &keys)
     Built built;
     for (const std::int32_t key : keys) {
         const std::vector<TreeNode *> before = preorder_nodes(built.root);
-        TreeNode *root = built.nodes.empty() ? init_root(built.root, key) : add_node(built.root, key);
+        TreeNode *root =
+            built.nodes.empty() ? init_root(built.root, key) : add_node(built.root, key);
         EXPECT_TRUE(tree_ok(root)) << "after adding " << key;
         if (!built.nodes.empty()) {
             EXPECT_EQ(built.root, root) << "adding " << key << " moved the root";

@@ -9,8 +9,8 @@
 #include <link.h>
 
 // glibc's own allocator, which the replacement hands every request on to.
-extern "C" void *__libc_malloc(
-    std::size_t size);  // NOLINT(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+extern "C" void *__libc_malloc(std::size_t size);
 
 namespace {
 
