@@ -220,7 +220,9 @@ void pr(const TaggedNode *node)
     for (; node != nullptr; node = node->next) {
         std::printf("[%14p]<-[%14p]->[%14p] ", static_cast<const void *>(node->prev),
                     static_cast<const void *>(node), static_cast<const void *>(node->next));
-        std::printf("data: [%4ld] s[%s]\n", static_cast<long>(node->data), node->s);
+        // The tag is read no further than its 10 bytes, terminated or not.
+        std::printf("data: [%4ld] s[%.*s]\n", static_cast<long>(node->data),
+                    static_cast<int>(sizeof node->s), node->s);
     }
     std::puts("-------------");
 }

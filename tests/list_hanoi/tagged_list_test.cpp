@@ -316,4 +316,22 @@ TEST(TaggedListDeathTest, AllocationFailureExitsTwoWithPerror)
     free_list(list);
 }
 
+TEST(TaggedList, UnterminatedTagIsReadNoFurtherThanItsTenBytes)
+{
+    // A record whose tag has no zero byte, followed by more letters: both
+    // printings stop at the tag's tenth byte.
+    alignas(TaggedNode) unsigned char raw[sizeof(TaggedNode) + 8];
+    std::memset(raw, 'Z', sizeof raw);
+    raw[sizeof raw - 1] = '\0';
+    auto *node = reinterpret_cast<TaggedNode *>(raw);
+    node->data = 7;
+    node->next = nullptr;
+    node->prev = nullptr;
+    std::memcpy(node->s, "ABCDEFGHIJ", sizeof node->s);
+
+    EXPECT_NE(std::string::npos, printed(node).find("data: [   7] s[ABCDEFGHIJ]\n-------------\n"));
+    const std::string display = capture_stdout([node] { printftof(node, nullptr, nullptr); });
+    EXPECT_NE(std::string::npos, display.find("data: [   7] s[ABCDEFGHIJ]|*****"));
+}
+
 }  // namespace
