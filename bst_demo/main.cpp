@@ -25,6 +25,13 @@ int finish_output()
     return 4;
 }
 
+// Prints the tree in preorder and ends its line.
+void print_line(const TreeNode *root)
+{
+    print_tree(root);
+    std::putchar('\n');
+}
+
 }  // namespace
 
 int main()
@@ -32,13 +39,11 @@ int main()
     TreeNode *root = nullptr;
 
     root = init_root(root, 65);
-    print_tree(root);
-    std::putchar('\n');
+    print_line(root);
 
     // 65 is the only key: the tree is empty afterwards and its line too.
     root = del_node(root, 65);
-    print_tree(root);
-    std::putchar('\n');
+    print_line(root);
 
     root = add_node(root, 70);
     root = add_node(root, 66);
@@ -46,13 +51,11 @@ int main()
     root = add_node(root, 71);
     root = add_node(root, 67);
     root = add_node(root, 72);
-    print_tree(root);
-    std::putchar('\n');
+    print_line(root);
 
     // 66 has only a right child, 68, which takes its place below 70.
     root = del_node(root, 66);
-    print_tree(root);
-    std::putchar('\n');
+    print_line(root);
 
     // The last tree stays allocated until the process ends.
     return finish_output();

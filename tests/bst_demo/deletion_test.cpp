@@ -215,19 +215,11 @@ TEST(TreeDeletion, FreesTheNodeItUnlinks)
     // The case tests above free every tree they build, so under memcheck a
     // node that a deletion unlinks but does not free shows as a leak, and a
     // freed node still in use shows as an invalid access.
-    const std::string valgrind = VALGRIND_PROGRAM;
-    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
-        << "valgrind is needed for this test";
     char self[4096] = {};
     const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(length, 0);
     RunOptions options;
-    options.wrapper = {valgrind,
-                       "--quiet",
-                       "--leak-check=full",
-                       "--show-leak-kinds=all",
-                       "--errors-for-leak-kinds=all",
-                       "--error-exitcode=99"};
+    add_memcheck(options, Leaks::AreErrors);
     options.args = {"--gtest_filter=TreeDeletion.EachCase:TreeDeletion.EmptiedTreeGrowsAgain:"
                     "TreeDeletion.ScriptDeletionRelinksSixtyEight:SearchTree.*",
                     "--gtest_brief=1"};

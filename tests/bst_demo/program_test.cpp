@@ -83,13 +83,10 @@ TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
 
 TEST(BstDemoProgram, MemcheckFindsNoError)
 {
-    const std::string valgrind = VALGRIND_PROGRAM;
-    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
-        << "valgrind is needed for this test";
     // The final tree is left to the end of the process on purpose, so what
     // is still allocated then is not an error.
     RunOptions options;
-    options.wrapper = {valgrind, "--quiet", "--leak-check=no", "--error-exitcode=99"};
+    add_memcheck(options, Leaks::Ignored);
     const RunResult run = run_program(BST_DEMO_BIN, options);
     ASSERT_TRUE(run.exited) << describe(run);
     EXPECT_EQ(0, run.status) << describe(run);
@@ -99,13 +96,10 @@ TEST(BstDemoProgram, MemcheckFindsNoError)
 
 TEST(BstDemoProgram, OnlyTheFinalTreeIsLeftAllocated)
 {
-    const std::string valgrind = VALGRIND_PROGRAM;
-    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
-        << "valgrind is needed for this test";
     // Seven nodes are allocated and two deleted, one node freed by each
     // deletion: the five of the last tree are what remains at the end.
     RunOptions options;
-    options.wrapper = {valgrind, "--leak-check=no", "--error-exitcode=99"};
+    add_memcheck(options, Leaks::Ignored, false);
     const RunResult run = run_program(BST_DEMO_BIN, options);
     ASSERT_TRUE(run.exited) << describe(run);
     EXPECT_EQ(0, run.status) << describe(run);
@@ -138,14 +132,11 @@ constexpr int kSweepShardSeconds = 25;
 
 TEST_P(BstDemoSweep, MemcheckFindsNoError)
 {
-    const std::string valgrind = VALGRIND_PROGRAM;
-    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
-        << "valgrind is needed for this test";
     const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
     for (long long t = first; t < first + kSweepShardSeconds; ++t) {
         SCOPED_TRACE(t);
         RunOptions options = fixed_clock(t);
-        options.wrapper = {valgrind, "--quiet", "--leak-check=no", "--error-exitcode=99"};
+        add_memcheck(options, Leaks::Ignored);
         const RunResult run = run_program(BST_DEMO_BIN, options);
         ASSERT_TRUE(run.exited) << describe(run);
         EXPECT_EQ(0, run.status) << describe(run);

@@ -364,16 +364,13 @@ TEST(ListHanoiProgram, EveryAllocationFailureEndsAtItsSite)
 
 TEST(ListHanoiProgram, MemcheckFindsNoError)
 {
-    const std::string valgrind = VALGRIND_PROGRAM;
-    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
-        << "valgrind is needed for this test";
     for (std::size_t nodes = 0; nodes <= 6; ++nodes) {
         const long long second = second_with_nodes(nodes);
         SCOPED_TRACE(std::to_string(nodes) + " nodes, second " + std::to_string(second));
         RunOptions options = fixed_clock(second);
         // The final towers stay allocated until the process ends: leaks are
         // not errors here.
-        options.wrapper = {valgrind, "--quiet", "--leak-check=no", "--error-exitcode=99"};
+        add_memcheck(options, Leaks::Ignored);
         const RunResult run = run_program(LIST_HANOI_BIN, options);
         ASSERT_TRUE(run.exited) << describe(run);
         EXPECT_EQ(nodes == 0 ? 6 : 0, run.status) << describe(run);
@@ -415,9 +412,6 @@ constexpr std::size_t kSweepMostNodes = 10;
 
 TEST_P(ListHanoiSweep, MemcheckFindsNoError)
 {
-    const std::string valgrind = VALGRIND_PROGRAM;
-    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
-        << "valgrind is needed for this test";
     const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
     int runs = 0;
     for (long long t = first; t < first + kSweepShardSeconds; ++t) {
@@ -429,7 +423,7 @@ TEST_P(ListHanoiSweep, MemcheckFindsNoError)
         RunOptions options = fixed_clock(t);
         // The final towers stay allocated until the process ends: leaks are
         // not errors here.
-        options.wrapper = {valgrind, "--quiet", "--leak-check=no", "--error-exitcode=99"};
+        add_memcheck(options, Leaks::Ignored);
         expect_classic_run(run_program(LIST_HANOI_BIN, options), list);
         ++runs;
     }

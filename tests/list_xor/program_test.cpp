@@ -245,19 +245,11 @@ constexpr int kSweepShardSeconds = 25;
 
 TEST_P(ListXorSweep, MemcheckFindsNoErrorAndEveryBlockFreed)
 {
-    const std::string valgrind = VALGRIND_PROGRAM;
-    ASSERT_FALSE(valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos)
-        << "valgrind is needed for this test";
     const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
     for (long long t = first; t < first + kSweepShardSeconds; ++t) {
         SCOPED_TRACE(t);
         RunOptions options = fixed_clock(t);
-        options.wrapper = {valgrind,
-                           "--quiet",
-                           "--leak-check=full",
-                           "--show-leak-kinds=all",
-                           "--errors-for-leak-kinds=all",
-                           "--error-exitcode=99"};
+        add_memcheck(options, Leaks::AreErrors);
         const RunResult run = run_program(LIST_XOR_BIN, options);
         EXPECT_EQ(0, run.status) << describe(run);
         EXPECT_EQ("", run.err);

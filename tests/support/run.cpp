@@ -149,6 +149,24 @@ RunOptions fixed_clock(long long seconds, long fail_at)
     return options;
 }
 
+void add_memcheck(RunOptions &options, Leaks leaks, bool quiet)
+{
+    const std::string valgrind = VALGRIND_PROGRAM;
+    if (valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos) {
+        throw std::runtime_error("valgrind is needed for this test");
+    }
+    options.wrapper = {valgrind, "--error-exitcode=99"};
+    if (quiet) {
+        options.wrapper.emplace_back("--quiet");
+    }
+    if (leaks == Leaks::AreErrors) {
+        options.wrapper.insert(options.wrapper.end(), {"--leak-check=full", "--show-leak-kinds=all",
+                                                       "--errors-for-leak-kinds=all"});
+    } else {
+        options.wrapper.emplace_back("--leak-check=no");
+    }
+}
+
 std::string describe(const RunResult &result)
 {
     std::string text = result.exited ? "exit status " + std::to_string(result.status)

@@ -35,5 +35,13 @@ RunResult run_program(const std::string &program, const RunOptions &options = {}
 // the `fail_at`-th program allocation when `fail_at` is above 0.
 RunOptions fixed_clock(long long seconds, long fail_at = 0);
 
+enum class Leaks { Ignored, AreErrors };
+
+// Runs the program under valgrind memcheck: a memory error ends the run with
+// status 99, and with Leaks::AreErrors so does any block not freed by then.
+// With `quiet`, standard error stays empty unless something is found.
+// Throws when no valgrind was found when the tests were configured.
+void add_memcheck(RunOptions &options, Leaks leaks, bool quiet = true);
+
 // Text of a result for failure messages: status or signal, and both streams.
 std::string describe(const RunResult &result);
