@@ -306,8 +306,9 @@ TEST(ListHanoiProgram, SameSecondSameOutputWhateverTheArguments)
 
 TEST(ListHanoiProgram, InputIsIgnored)
 {
-    // An empty list prints no address, so its runs compare byte for byte.
+    // With the address layout fixed, the nodes' addresses compare as well.
     expect_input_ignored(LIST_HANOI_BIN, second_with_nodes(0));
+    expect_input_ignored(LIST_HANOI_BIN, second_with_nodes(3));
 }
 
 TEST(ListHanoiProgram, EveryAllocationFailureEndsAtItsSite)

@@ -36,11 +36,18 @@ std::string binary_file()
     return path;
 }
 
+RunOptions same_layout(long long seconds)
+{
+    RunOptions options = fixed_clock(seconds);
+    options.fixed_addresses = true;
+    return options;
+}
+
 }  // namespace
 
 void expect_input_ignored(const std::string &program, long long seconds)
 {
-    const RunResult plain = run_program(program, fixed_clock(seconds));
+    const RunResult plain = run_program(program, same_layout(seconds));
     ASSERT_TRUE(plain.exited) << describe(plain);
 
     std::vector<std::string> many;
@@ -56,25 +63,25 @@ void expect_input_ignored(const std::string &program, long long seconds)
     };
     for (const std::vector<std::string> &args : argument_sets) {
         SCOPED_TRACE("arguments, first: " + args.front().substr(0, 20));
-        RunOptions options = fixed_clock(seconds);
+        RunOptions options = same_layout(seconds);
         options.args = args;
         expect_same_run(plain, run_program(program, options));
     }
     {
         SCOPED_TRACE("empty environment");
-        RunOptions options = fixed_clock(seconds);
+        RunOptions options = same_layout(seconds);
         options.clear_env = true;
         expect_same_run(plain, run_program(program, options));
     }
     {
         SCOPED_TRACE("closed standard input");
-        RunOptions options = fixed_clock(seconds);
+        RunOptions options = same_layout(seconds);
         options.stdin_mode = StdinMode::Closed;
         expect_same_run(plain, run_program(program, options));
     }
     {
         SCOPED_TRACE("binary standard input");
-        RunOptions options = fixed_clock(seconds);
+        RunOptions options = same_layout(seconds);
         options.stdin_mode = StdinMode::File;
         options.stdin_file = binary_file();
         expect_same_run(plain, run_program(program, options));

@@ -6,7 +6,8 @@
 
 // The program's output and status stay those of a plain run when it gets
 // many, very long or non-UTF-8 arguments, an empty environment, or a
-// closed or binary standard input.
+// closed or binary standard input. Every run has the same address layout,
+// so printed heap addresses compare too.
 void expect_input_ignored(const std::string &program, long long seconds);
 
 // A complete run whose standard output cannot be written (a full device, a

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/personality.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,9 @@ RunResult run_program(const std::string &program, const RunOptions &options)
             if (spare > STDERR_FILENO) {
                 close(spare);
             }
+        }
+        if (options.fixed_addresses) {
+            personality(static_cast<unsigned long>(personality(0xffffffff)) | ADDR_NO_RANDOMIZE);
         }
         const std::string &file = argv_strings.front();
         execve(file.c_str(), argv.data(), envp.data());

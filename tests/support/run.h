@@ -16,6 +16,8 @@ struct RunOptions {
     StdinMode stdin_mode = StdinMode::DevNull;
     std::string stdin_file;  // with StdinMode::File
     StdoutMode stdout_mode = StdoutMode::Capture;
+    bool fixed_addresses = false;  // no address space randomisation, so
+                                   // heap addresses repeat from run to run
 };
 
 struct RunResult {
