@@ -30,13 +30,19 @@ std::string all_lines()
     return out;
 }
 
+// A complete run: status 0, the four lines, nothing on standard error.
+void expect_complete_run(const RunResult &run)
+{
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status) << describe(run);
+    EXPECT_EQ(all_lines(), run.out);
+    EXPECT_EQ("", run.err);
+}
+
 TEST(BstDemoProgram, WritesItsFourLines)
 {
     const RunResult run = run_program(BST_DEMO_BIN);
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ(all_lines(), run.out);
-    EXPECT_EQ("", run.err);
+    expect_complete_run(run);
 }
 
 TEST(BstDemoProgram, IgnoresItsArgumentsAndEnvironment)
@@ -45,10 +51,7 @@ TEST(BstDemoProgram, IgnoresItsArgumentsAndEnvironment)
     options.args = {"--help", "-x", "72", ""};
     options.clear_env = true;
     const RunResult run = run_program(BST_DEMO_BIN, options);
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ(all_lines(), run.out);
-    EXPECT_EQ("", run.err);
+    expect_complete_run(run);
 }
 
 TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
@@ -75,10 +78,7 @@ TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
     // Past the last site nothing fails.
     const RunResult run =
         run_program(BST_DEMO_BIN, fixed_clock(0, static_cast<long>(printed_before.size() + 1)));
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ(all_lines(), run.out);
-    EXPECT_EQ("", run.err);
+    expect_complete_run(run);
 }
 
 TEST(BstDemoProgram, MemcheckFindsNoError)
@@ -88,10 +88,7 @@ TEST(BstDemoProgram, MemcheckFindsNoError)
     RunOptions options;
     add_memcheck(options, Leaks::Ignored);
     const RunResult run = run_program(BST_DEMO_BIN, options);
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(0, run.status) << describe(run);
-    EXPECT_EQ("", run.err);
-    EXPECT_EQ(all_lines(), run.out);
+    expect_complete_run(run);
 }
 
 TEST(BstDemoProgram, OnlyTheFinalTreeIsLeftAllocated)
@@ -138,10 +135,7 @@ TEST_P(BstDemoSweep, MemcheckFindsNoError)
         RunOptions options = fixed_clock(t);
         add_memcheck(options, Leaks::Ignored);
         const RunResult run = run_program(BST_DEMO_BIN, options);
-        ASSERT_TRUE(run.exited) << describe(run);
-        EXPECT_EQ(0, run.status) << describe(run);
-        EXPECT_EQ("", run.err);
-        EXPECT_EQ(all_lines(), run.out);
+        expect_complete_run(run);
     }
 }
 
