@@ -1,5 +1,7 @@
 // The exchange sort and its swap, in process.
-#include "hanoi_support.h"
+#include "death_output.h"
+#include "heap_watch.h"
+#include "list_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 // The Hanoi mover, in process, against the test's own oracle.
 #include "capture.h"
-#include "hanoi_support.h"
+#include "death_output.h"
+#include "hanoi_model.h"
+#include "heap_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-// The heap watch of hanoi_support.h: the executables that use it are linked
+// The heap watch of heap_watch.h: the executables that use it are linked
 // with --wrap=malloc and --wrap=free, so that these functions stand in for
 // malloc and free in every call made from the executable's own code.
-#include "hanoi_support.h"
+#include "heap_watch.h"
 
 #include <cerrno>
 #include <cstddef>

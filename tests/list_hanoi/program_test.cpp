@@ -1,5 +1,6 @@
 // The built list_hanoi program, run end to end with the clock fixed.
-#include "hanoi_support.h"
+#include "hanoi_model.h"
+#include "pointer_text.h"
 #include "program_checks.h"
 #include "run.h"
 
@@ -58,13 +59,6 @@ long long second_where(const std::function<bool(const Contents &)> &wanted)
 long long second_with_nodes(std::size_t nodes)
 {
     return second_where([nodes](const Contents &list) { return list.size() == nodes; });
-}
-
-std::string pointer_text(const char *format, const void *pointer)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, pointer);
-    return text;
 }
 
 // Replaces each bracketed non-null address by "[ADDR]" when the printf

@@ -1,6 +1,9 @@
 // The tagged list operations, in process.
 #include "capture.h"
-#include "hanoi_support.h"
+#include "death_output.h"
+#include "heap_watch.h"
+#include "list_fixture.h"
+#include "pointer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +24,6 @@ const Contents kThree = {{10, "AAA"}, {20, "BBB"}, {30, "CCC"}};
 std::string printed(const TaggedNode *node)
 {
     return capture_stdout([node] { pr(node); });
-}
-
-std::string pointer_text(const char *format, const void *pointer)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, format, pointer);
-    return text;
 }
 
 // The pr line of one node, from the printf formats.

@@ -1,6 +1,7 @@
 // The tower display: max, printextra and printftof, in process.
 #include "capture.h"
-#include "hanoi_support.h"
+#include "display_parser.h"
+#include "heap_watch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,132 +1,11 @@
-#include "hanoi_support.h"
+#include "display_parser.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <ostream>
-#include <unistd.h>
 
-// ---- Death tests ------------------------------------------------------------
-
-std::string fresh_output_path()
-{
-    static long number = 0;
-    return ::testing::TempDir() + "list_hanoi_death_" + std::to_string(getpid()) + "_" +
-           std::to_string(++number) + ".out";
-}
-
-void reopen_stdout(const std::string &path)
-{
-    if (std::freopen(path.c_str(), "w", stdout) == nullptr) {
-        std::_Exit(125);
-    }
-}
-
-std::string file_text(const std::string &path)
-{
-    std::string text;
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return "(no file " + path + ")";
-    }
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
-    std::fclose(file);
-    std::remove(path.c_str());
-    return text;
-}
-
-// ---- Lists -----------------------------------------------------------------
-
-std::ostream &operator<<(std::ostream &out, const Disk &disk)
-{
-    return out << disk.data << "/" << disk.tag;
-}
-
-TaggedNode *make_list(const Contents &contents)
-{
-    TaggedNode *list = nullptr;
-    for (auto disk = contents.rbegin(); disk != contents.rend(); ++disk) {
-        char tag[10] = {};
-        std::strncpy(tag, disk->tag.c_str(), 9);
-        list = adv_add_head(list, 0, tag);
-        list->data = disk->data;  // the full 64 bits, beyond adv_add_head's 32
-    }
-    return list;
-}
-
-Contents contents_of(const TaggedNode *list)
-{
-    Contents out;
-    for (const TaggedNode *node = list; node != nullptr; node = node->next) {
-        out.push_back({node->data, std::string(node->s, strnlen(node->s, sizeof node->s))});
-    }
-    return out;
-}
-
-std::vector<TaggedNode *> nodes_of(TaggedNode *list)
-{
-    std::vector<TaggedNode *> out;
-    for (TaggedNode *node = list; node != nullptr; node = node->next) {
-        out.push_back(node);
-    }
-    return out;
-}
-
-void free_list(TaggedNode *list)
-{
-    while (list != nullptr) {
-        list = del_head(list);
-        EXPECT_TRUE(links_ok(list));
-    }
-}
-
-::testing::AssertionResult links_ok(const TaggedNode *head)
-{
-    if (head == nullptr) {
-        return ::testing::AssertionSuccess();
-    }
-    if (head->prev != nullptr) {
-        return ::testing::AssertionFailure() << "the head's prev is not null";
-    }
-    long position = 0;
-    for (const TaggedNode *node = head; node != nullptr; node = node->next, ++position) {
-        if (std::memchr(node->s, '\0', sizeof node->s) == nullptr) {
-            return ::testing::AssertionFailure()
-                   << "tag of node " << position << " has no zero byte";
-        }
-        if (node->next != nullptr && node->next->prev != node) {
-            return ::testing::AssertionFailure()
-                   << "prev of node " << position + 1 << " does not link back";
-        }
-        if (position > 100000) {
-            return ::testing::AssertionFailure() << "no tail within 100000 nodes";
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
-
-long indexed_exchange_sort(Contents &items)
-{
-    long exchanges = 0;
-    const std::size_t n = items.size();
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        for (std::size_t j = i + 1; j < n; ++j) {
-            if (items[j].data < items[i].data) {
-                std::swap(items[i], items[j]);
-                ++exchanges;
-            }
-        }
-    }
-    return exchanges;
-}
-
-// ---- Display texts -----------------------------------------------------------
+// ---- Display texts ----------------------------------------------------------
 
 namespace {
 
@@ -204,7 +83,7 @@ bool is_address(const std::string &field)
     return field.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
 }
 
-// ---- Display parser ------------------------------------------------------------
+// ---- Display parser ---------------------------------------------------------
 
 namespace {
 
@@ -326,59 +205,4 @@ struct Cell {
                << "text after the last display: " << text.substr(at, 200);
     }
     return ::testing::AssertionSuccess();
-}
-
-// ---- Hanoi oracle --------------------------------------------------------------
-
-std::vector<Towers> classic_states(const Towers &start, int n, int source, int destination)
-{
-    const int spare = 3 - source - destination;
-    // The binary formula moves a tower from peg 0 to peg 2 for odd n and to
-    // peg 1 for even n.
-    const std::array<int, 3> peg = n % 2 == 1 ? std::array<int, 3>{source, spare, destination}
-                                              : std::array<int, 3>{source, destination, spare};
-    std::map<std::string, int> size;  // 0 for the top disk moved, n and more for the rest
-    int rank = 0;
-    for (const Contents &tower : start) {
-        for (const Disk &disk : tower) {
-            size[disk.tag] = n + rank++;
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        size[start[static_cast<std::size_t>(source)][static_cast<std::size_t>(i)].tag] = i;
-    }
-
-    std::vector<Towers> states = {start};
-    Towers now = start;
-    for (unsigned long move = 1; move < (1UL << n); ++move) {
-        Contents &from = now[static_cast<std::size_t>(peg[(move & (move - 1)) % 3])];
-        Contents &to = now[static_cast<std::size_t>(peg[((move | (move - 1)) + 1) % 3])];
-        EXPECT_FALSE(from.empty()) << "move " << move;
-        if (from.empty()) {
-            return states;
-        }
-        EXPECT_TRUE(to.empty() || size[to.front().tag] > size[from.front().tag])
-            << "move " << move << " puts a disk on a smaller one";
-        to.insert(to.begin(), from.front());
-        from.erase(from.begin());
-        states.push_back(now);
-    }
-    return states;
-}
-
-Towers without_addresses(const ShownTowers &shown)
-{
-    Towers towers;
-    for (std::size_t column = 0; column < 3; ++column) {
-        for (const ShownDisk &disk : shown[column]) {
-            towers[column].push_back({disk.data, disk.tag});
-        }
-    }
-    return towers;
-}
-
-long expected_display_count(int n)
-{
-    const int m = (n + 1) / 2;
-    return (1L << n) + (1L << m) - 2;
 }

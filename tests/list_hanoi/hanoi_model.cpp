@@ -1,0 +1,57 @@
+#include "hanoi_model.h"
+
+#include <map>
+#include <string>
+
+std::vector<Towers> classic_states(const Towers &start, int n, int source, int destination)
+{
+    const int spare = 3 - source - destination;
+    // The binary formula moves a tower from peg 0 to peg 2 for odd n and to
+    // peg 1 for even n.
+    const std::array<int, 3> peg = n % 2 == 1 ? std::array<int, 3>{source, spare, destination}
+                                              : std::array<int, 3>{source, destination, spare};
+    std::map<std::string, int> size;  // 0 for the top disk moved, n and more for the rest
+    int rank = 0;
+    for (const Contents &tower : start) {
+        for (const Disk &disk : tower) {
+            size[disk.tag] = n + rank++;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        size[start[static_cast<std::size_t>(source)][static_cast<std::size_t>(i)].tag] = i;
+    }
+
+    std::vector<Towers> states = {start};
+    Towers now = start;
+    for (unsigned long move = 1; move < (1UL << n); ++move) {
+        Contents &from = now[static_cast<std::size_t>(peg[(move & (move - 1)) % 3])];
+        Contents &to = now[static_cast<std::size_t>(peg[((move | (move - 1)) + 1) % 3])];
+        EXPECT_FALSE(from.empty()) << "move " << move;
+        if (from.empty()) {
+            return states;
+        }
+        EXPECT_TRUE(to.empty() || size[to.front().tag] > size[from.front().tag])
+            << "move " << move << " puts a disk on a smaller one";
+        to.insert(to.begin(), from.front());
+        from.erase(from.begin());
+        states.push_back(now);
+    }
+    return states;
+}
+
+Towers without_addresses(const ShownTowers &shown)
+{
+    Towers towers;
+    for (std::size_t column = 0; column < 3; ++column) {
+        for (const ShownDisk &disk : shown[column]) {
+            towers[column].push_back({disk.data, disk.tag});
+        }
+    }
+    return towers;
+}
+
+long expected_display_count(int n)
+{
+    const int m = (n + 1) / 2;
+    return (1L << n) + (1L << m) - 2;
+}
