@@ -130,7 +130,7 @@ TEST(ExchangeSort, MatchesTheIndexedSortOnRandomLists)
         const int n = std::rand() % 25;
         for (int i = 0; i < n; ++i) {
             // Few distinct values, so that equal values meet often.
-            input.push_back({std::rand() % 10 - 3, "T" + std::to_string(i)});
+            input.push_back({std::rand() % 10 - 3, numbered("T", i)});
         }
         Contents expected = input;
         const long exchanges = indexed_exchange_sort(expected);

@@ -119,7 +119,7 @@ Contents disks(int n)
     Contents out;
     for (int i = 0; i < n; ++i) {
         // Pairs of equal values move as distinct disks.
-        out.push_back({i / 2, "D" + std::to_string(i + 1)});
+        out.push_back({i / 2, numbered("D", i + 1)});
     }
     return out;
 }

@@ -72,6 +72,13 @@ void free_list(TaggedNode *list)
     return ::testing::AssertionSuccess();
 }
 
+std::string numbered(const char *prefix, long number)
+{
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
 long indexed_exchange_sort(Contents &items)
 {
     long exchanges = 0;

@@ -35,6 +35,9 @@ void free_list(TaggedNode *list);
 // walk ends within 100000 nodes), and each tag ends within its 10 bytes.
 ::testing::AssertionResult links_ok(const TaggedNode *head);
 
+// `prefix` followed by `number` in decimal: a tag such as T12.
+std::string numbered(const char *prefix, long number);
+
 // The exchange sort over a vector, every position reached by index: for each
 // i and each later j an exchange when the value at j is strictly smaller.
 // Returns the number of exchanges.

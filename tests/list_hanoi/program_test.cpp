@@ -97,7 +97,7 @@ std::string masked_pr(const Contents &list)
     if (list.empty()) {
         return pointer_text("[%p]\n", nullptr);
     }
-    const std::string null_link = "[" + pointer_text("%14p", nullptr) + "]";
+    const std::string null_link = pointer_text("[%14p]", nullptr);
     std::string out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         out += (i == 0 ? null_link : "[ADDR]") + "<-[ADDR]->" +

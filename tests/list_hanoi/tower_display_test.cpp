@@ -2,6 +2,7 @@
 #include "capture.h"
 #include "display_parser.h"
 #include "heap_watch.h"
+#include "pointer_text.h"
 
 #include <gtest/gtest.h>
 
@@ -170,7 +171,7 @@ TEST(TowerDisplay, NodeCellMatchesPrintfForEveryWidth)
         TaggedNode *node = static_cast<TaggedNode *>(low) + 1;
         std::snprintf(address, sizeof address, "%14p", static_cast<void *>(node));
         ASSERT_EQ(' ', address[0]) << "the address should be shorter than its field";
-        EXPECT_EQ(0U, cell_of(node, 1, 1).text.find("[" + std::string(address) + "] data: "));
+        EXPECT_EQ(0U, cell_of(node, 1, 1).text.find(pointer_text("[%14p] data: ", node)));
         munmap(low, 4096);
     }
     free_list(heap);
@@ -245,7 +246,7 @@ TEST(TowerDisplay, TallDisplaysAreWrittenWhole)
     // More row lines than fit in one write of the display's buffer.
     Contents tall;
     for (int i = 0; i < 300; ++i) {
-        tall.push_back({i * 1000, "T" + std::to_string(i)});
+        tall.push_back({i * 1000, numbered("T", i)});
     }
     TaggedNode *a = make_list(tall);
     TaggedNode *c = make_list({{5, "C"}});
