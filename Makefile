@@ -7,7 +7,7 @@ PREFIX         ?= /usr/local
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
 
-.PHONY: all build run test bench lint format format-check install clean
+.PHONY: all build run test bench lint format format-check install package clean
 
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp tests/support/*.cpp)
@@ -20,9 +20,14 @@ build:
 	$(CMAKE) -S . -B $(BUILD_DIR)
 	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
 
-# Runs each demo in turn; a documented status is shown and does not fail.
-run: build
-	@scripts/run-demos $(BUILD_DIR)/bin
+# Builds quietly (the build's output is shown only when it fails), then runs
+# each demo in turn; a documented status is shown and does not fail. The
+# clock-seeded demos run at the second AT (seconds since the epoch), by
+# default the current one.
+AT ?=
+run:
+	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
+	@scripts/run-demos "$(BUILD_DIR)" "$(AT)"
 
 # Builds with warnings as errors and runs the whole suite through CTest, then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
@@ -57,9 +62,14 @@ format:
 format-check:
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
-# Installs the three programs under $(PREFIX)/bin.
+# Installs the three programs under $(PREFIX)/bin and their manual pages
+# under $(PREFIX)/share/man/man1.
 install: build
-	$(CMAKE) --install $(BUILD_DIR) --prefix $(PREFIX)
+	$(CMAKE) --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
+
+# Builds the Debian package and a .tar.gz of the same files into $(BUILD_DIR).
+package: build
+	$(CMAKE) --build "$(BUILD_DIR)" --target package
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf "$(BUILD_DIR)" "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(BENCH_BUILD_DIR)"

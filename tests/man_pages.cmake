@@ -1,0 +1,23 @@
+# Renders each manual page with groff's man macros and every warning on; any
+# text on standard error, a failed run or a page without one of its sections
+# fails. Called by CTest with GROFF and PAGES (full paths) set.
+if(NOT GROFF)
+  message(FATAL_ERROR "groff was not found: install the Debian package groff")
+endif()
+set(sections NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES)
+foreach(page IN LISTS PAGES)
+  get_filename_component(name "${page}" NAME)
+  execute_process(COMMAND "${GROFF}" -man -ww -Tutf8 -P-cbou "${page}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE rendered ERROR_VARIABLE warnings)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "groff failed on ${name} with status ${status}:\n${warnings}")
+  endif()
+  if(NOT warnings STREQUAL "")
+    message(FATAL_ERROR "groff warns on ${name}:\n${warnings}")
+  endif()
+  foreach(section IN LISTS sections)
+    if(NOT rendered MATCHES "\n${section}\n")
+      message(FATAL_ERROR "${name} has no ${section} section")
+    endif()
+  endforeach()
+endforeach()

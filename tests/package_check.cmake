@@ -1,0 +1,108 @@
+# Builds the packages into a scratch folder with CPack, then checks the .deb's
+# contents and fields and the .tar.gz's contents: the three programs and their
+# manual pages, nothing else. The packaged bst_demo is run and each packaged
+# page is compared with its source. Called by CTest with BUILD_DIR,
+# SOURCE_DIR, CPACK, PROGRAMS and DPKG_DEB set.
+if(NOT DPKG_DEB)
+  message(FATAL_ERROR "dpkg-deb was not found: install the Debian package dpkg")
+endif()
+set(scratch "${BUILD_DIR}/package-check")
+file(REMOVE_RECURSE "${scratch}")
+execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${scratch}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cpack failed with status ${status}:\n${log}")
+endif()
+file(GLOB deb "${scratch}/*.deb")
+file(GLOB tgz "${scratch}/*.tar.gz")
+list(LENGTH deb debs)
+list(LENGTH tgz tgzs)
+if(NOT debs EQUAL 1 OR NOT tgzs EQUAL 1)
+  message(FATAL_ERROR "cpack made ${debs} .deb and ${tgzs} .tar.gz files:\n${log}")
+endif()
+
+set(expected)
+foreach(program IN LISTS PROGRAMS)
+  list(APPEND expected "bin/${program}" "share/man/man1/${program}.1.gz")
+endforeach()
+list(SORT expected)
+
+# Keeps the files of a listing (`dpkg-deb -c` or `tar tzvf`, one entry a
+# line, the path last), each path with the part before `strip` cut off.
+function(listed_files listing strip out)
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(files)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^-.* ${strip}([^ ]+)$")
+      list(APPEND files "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  list(SORT files)
+  set(${out} "${files}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND "${DPKG_DEB}" -c "${deb}" RESULT_VARIABLE status OUTPUT_VARIABLE listing)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -c failed on ${deb}")
+endif()
+listed_files("${listing}" "\\./usr/" files)
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "the .deb holds:\n${listing}\nexpected under ./usr/: ${expected}")
+endif()
+
+execute_process(COMMAND tar tzvf "${tgz}" RESULT_VARIABLE status OUTPUT_VARIABLE listing)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tar could not list ${tgz}")
+endif()
+listed_files("${listing}" "[^/]+/" files)
+if(NOT files STREQUAL expected)
+  message(FATAL_ERROR "the .tar.gz holds:\n${listing}\nexpected: ${expected}")
+endif()
+
+# Each field must be there and match; Depends comes from dpkg-shlibdeps.
+set(fields
+  "Package=^linked-demos$"
+  "Version=^[0-9]+\\.[0-9]+\\.[0-9]+$"
+  "Architecture=^[a-z0-9]+$"
+  "Maintainer=^[^<]+ <[^>]+@[^>]+>$"
+  "Section=^misc$"
+  "Depends=(^|, )libc6 \\(>= [0-9.]+\\)"
+  "Description=^demonstrations of linked structures made of heap nodes\n .*list_xor.*list_hanoi.*bst_demo")
+foreach(entry IN LISTS fields)
+  string(FIND "${entry}" "=" at)
+  string(SUBSTRING "${entry}" 0 ${at} field)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${entry}" ${at} -1 pattern)
+  execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" "${field}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE value)
+  string(REGEX REPLACE "\n$" "" value "${value}")
+  if(NOT status EQUAL 0 OR NOT value MATCHES "${pattern}")
+    message(FATAL_ERROR "the .deb's field ${field} is \"${value}\", expected to match ${pattern}")
+  endif()
+endforeach()
+
+# What a user gets from the package: a program that runs and pages that are
+# the sources.
+set(unpacked "${scratch}/unpacked")
+execute_process(COMMAND "${DPKG_DEB}" -x "${deb}" "${unpacked}" RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "dpkg-deb -x failed on ${deb}")
+endif()
+execute_process(COMMAND "${unpacked}/usr/bin/bst_demo" RESULT_VARIABLE status OUTPUT_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "65 \n\n70 66 68 67 71 72 \n70 68 67 71 72 \n")
+  message(FATAL_ERROR "the packaged bst_demo ended with status ${status} and printed:\n${out}")
+endif()
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND gzip -dc "${unpacked}/usr/share/man/man1/${program}.1.gz"
+                  OUTPUT_FILE "${scratch}/${program}.1" RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "gzip could not read the packaged page of ${program}")
+  endif()
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
+                          "${scratch}/${program}.1" "${SOURCE_DIR}/man/${program}.1"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the packaged page of ${program} differs from man/${program}.1")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${scratch}")
