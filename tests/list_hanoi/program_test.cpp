@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -183,8 +184,9 @@ std::string masked_output(const Contents &list, std::size_t before_move = 0)
     const auto differ =
         std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
     const auto at = static_cast<std::size_t>(differ.first - expected.begin());
-    const std::size_t line_start = expected.rfind('\n', at == 0 ? 0 : at - 1);
-    const std::size_t from = line_start == std::string::npos ? 0 : line_start + 1;
+    // From the start of the line that holds the first difference.
+    const std::size_t line_end = at == 0 ? std::string::npos : expected.rfind('\n', at - 1);
+    const std::size_t from = line_end == std::string::npos ? 0 : line_end + 1;
     const auto line =
         std::count(expected.begin(), expected.begin() + static_cast<long>(from), '\n');
     return ::testing::AssertionFailure()
@@ -260,17 +262,25 @@ std::uintptr_t address_of(const std::string &field)
 // The addresses that the displays show: the first display holds the printed
 // list's own nodes, every display holds distinct nodes, and from one display
 // to the next each disk keeps its node but the one moved, which is a new one.
-void check_display_addresses(const std::string &out, const std::vector<ShownTowers> &displays)
+// Reports the first display that breaks this.
+::testing::AssertionResult display_addresses_ok(const std::string &out,
+                                                const std::vector<ShownTowers> &displays)
 {
     const std::size_t first_end = out.find("\n-------------\n");
-    ASSERT_NE(std::string::npos, first_end);
+    if (first_end == std::string::npos || displays.empty()) {
+        return ::testing::AssertionFailure() << "no printed list or no display";
+    }
     const auto printed = pr_links(out.substr(first_end, displays_start(out) - first_end));
-    ASSERT_FALSE(displays.empty());
-    ASSERT_EQ(printed.size(), displays.front()[0].size());
-    for (std::size_t i = 0; i < printed.size(); ++i) {
-        EXPECT_EQ(address_of(printed[i][1]), displays.front()[0][i].address) << "disk " << i;
+    const ShownTower &start = displays.front()[0];
+    for (std::size_t i = 0; i < std::max(printed.size(), start.size()); ++i) {
+        if (i >= printed.size() || i >= start.size() ||
+            address_of(printed[i][1]) != start[i].address) {
+            return ::testing::AssertionFailure()
+                   << "display 1, disk " << i + 1 << " of Tower 1 is not the printed node";
+        }
     }
     for (std::size_t d = 0; d < displays.size(); ++d) {
+        const std::string where = "display " + std::to_string(d + 1);
         std::vector<std::uintptr_t> addresses;
         for (const ShownTower &tower : displays[d]) {
             for (const ShownDisk &disk : tower) {
@@ -278,40 +288,40 @@ void check_display_addresses(const std::string &out, const std::vector<ShownTowe
             }
         }
         std::sort(addresses.begin(), addresses.end());
-        EXPECT_EQ(addresses.end(), std::adjacent_find(addresses.begin(), addresses.end()))
-            << "display " << d + 1 << " shows a node twice";
+        if (std::adjacent_find(addresses.begin(), addresses.end()) != addresses.end()) {
+            return ::testing::AssertionFailure() << where << " shows a node twice";
+        }
         if (d == 0) {
             continue;
         }
         const ShownTowers &before = displays[d - 1];
         const ShownTowers &after = displays[d];
+        const ShownDisk *old_node = nullptr;
+        const ShownDisk *new_node = nullptr;
         for (std::size_t column = 0; column < 3; ++column) {
             const ShownTower &was = before[column];
             const ShownTower &is = after[column];
             // Below the head the towers share their disks, tail first.
-            const std::size_t kept = std::min(was.size(), is.size());
-            for (std::size_t k = 1; k <= kept; ++k) {
-                EXPECT_EQ(was[was.size() - k].address, is[is.size() - k].address)
-                    << "display " << d + 1 << ", tower " << column + 1 << ", disk " << k
-                    << " from the tail";
+            for (std::size_t k = 1; k <= std::min(was.size(), is.size()); ++k) {
+                if (was[was.size() - k].address != is[is.size() - k].address) {
+                    return ::testing::AssertionFailure()
+                           << where << ": disk " << k << " from the tail of Tower " << column + 1
+                           << " has a new node";
+                }
+            }
+            // The moved disk leaves the head of the tower that loses one for
+            // the head of the tower that gains one.
+            if (was.size() > is.size()) {
+                old_node = &was.front();
+            } else if (is.size() > was.size()) {
+                new_node = &is.front();
             }
         }
-        // The moved disk leaves the head of the tower that loses one for the
-        // head of the tower that gains one.
-        const ShownDisk *old_node = nullptr;
-        const ShownDisk *new_node = nullptr;
-        for (std::size_t column = 0; column < 3; ++column) {
-            if (before[column].size() > after[column].size()) {
-                old_node = &before[column].front();
-            } else if (after[column].size() > before[column].size()) {
-                new_node = &after[column].front();
-            }
-        }
-        if (old_node != nullptr && new_node != nullptr) {
-            EXPECT_NE(old_node->address, new_node->address)
-                << "display " << d + 1 << ": the moved disk kept its node";
+        if (old_node != nullptr && new_node != nullptr && old_node->address == new_node->address) {
+            return ::testing::AssertionFailure() << where << ": the moved disk kept its node";
         }
     }
+    return ::testing::AssertionSuccess();
 }
 
 // Checks a whole run of `list`, of any length, against the model: the
@@ -343,7 +353,7 @@ void expect_whole_run(const RunResult &run, const Contents &list)
         }
     }
     EXPECT_EQ(classic_states({sorted, {}, {}}, n, 0, 2), shown);
-    check_display_addresses(run.out, displays);
+    EXPECT_TRUE(display_addresses_ok(run.out, displays));
 }
 
 constexpr int kModelSeconds = 200;           // consecutive seconds checked
@@ -497,6 +507,15 @@ std::vector<DrawnCase> memcheck_cases()
     cases.push_back({DrawnCase::StopDraw, 75});
     cases.push_back({DrawnCase::StopDraw, 99});
     return cases;
+}
+
+void PrintTo(const DrawnCase &wanted, std::ostream *out)
+{
+    if (wanted.kind == DrawnCase::Nodes) {
+        *out << wanted.number << " nodes";
+    } else {
+        *out << "stop draw " << wanted.number;
+    }
 }
 
 std::string case_name(const ::testing::TestParamInfo<DrawnCase> &info)
