@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -99,7 +100,7 @@ std::size_t survivors(const Lists &lists)
 // The numbers of survivors that a draw can give. Five cannot be drawn: a
 // text that does not survive has an equal in the other list, which does not
 // survive either.
-const std::vector<std::size_t> kSurvivorCounts = {0, 1, 2, 3, 4, 6};
+constexpr std::array<std::size_t, 6> kSurvivorCounts = {0, 1, 2, 3, 4, 6};
 
 // The first second from kBaseSecond on whose lists leave `count` survivors.
 long long second_with_survivors(std::size_t count)
@@ -194,6 +195,7 @@ TEST(ListXorProgram, EveryAllocationFailureEndsAtItsSite)
 {
     // A second for each number of survivors that can be drawn.
     std::vector<long long> seconds;
+    seconds.reserve(kSurvivorCounts.size());
     for (const std::size_t count : kSurvivorCounts) {
         seconds.push_back(second_with_survivors(count));
     }
