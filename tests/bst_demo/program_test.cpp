@@ -45,15 +45,6 @@ TEST(BstDemoProgram, WritesItsFourLines)
     expect_complete_run(run);
 }
 
-TEST(BstDemoProgram, IgnoresItsArgumentsAndEnvironment)
-{
-    RunOptions options;
-    options.args = {"--help", "-x", "72", ""};
-    options.clear_env = true;
-    const RunResult run = run_program(BST_DEMO_BIN, options);
-    expect_complete_run(run);
-}
-
 TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
 {
     // The script allocates one node for 65, then one each for 70, 66, 68,
@@ -81,26 +72,22 @@ TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
     expect_complete_run(run);
 }
 
-TEST(BstDemoProgram, MemcheckFindsNoError)
+TEST(BstDemoProgram, MemcheckFindsNoErrorAndOnlyTheFinalTreeLeft)
 {
-    // The final tree is left to the end of the process on purpose, so what
-    // is still allocated then is not an error.
-    RunOptions options;
-    add_memcheck(options, Leaks::Ignored);
-    const RunResult run = run_program(BST_DEMO_BIN, options);
-    expect_complete_run(run);
-}
-
-TEST(BstDemoProgram, OnlyTheFinalTreeIsLeftAllocated)
-{
-    // Seven nodes are allocated and two deleted, one node freed by each
-    // deletion: the five of the last tree are what remains at the end.
+    // The script reads no clock: one run shows every case. Seven nodes are
+    // allocated and two deleted, one node freed by each deletion; the five
+    // of the last tree, left to the end of the process on purpose, are what
+    // remains then and are not an error.
     RunOptions options;
     add_memcheck(options, Leaks::Ignored, false);
     const RunResult run = run_program(BST_DEMO_BIN, options);
     ASSERT_TRUE(run.exited) << describe(run);
     EXPECT_EQ(0, run.status) << describe(run);
     EXPECT_EQ(all_lines(), run.out);
+    EXPECT_TRUE(std::regex_search(run.err, std::regex("ERROR SUMMARY: 0 errors from 0 contexts")))
+        << run.err;
+    // Every line on standard error is valgrind's own, "==pid== ...".
+    EXPECT_TRUE(std::regex_match(run.err, std::regex("(==[0-9]+==[^\n]*\n)*"))) << run.err;
     std::smatch in_use;
     ASSERT_TRUE(std::regex_search(
         run.err, in_use, std::regex("in use at exit: ([0-9,]+) bytes in ([0-9,]+) blocks")))
@@ -118,27 +105,5 @@ TEST(BstDemoProgram, WriteErrorsFailTheRun)
 {
     expect_write_errors_reported(BST_DEMO_BIN, "bst_demo", 0);
 }
-
-// Memcheck over consecutive clock seconds, in shards that CTest runs in
-// parallel. The script reads no clock, so every second gives the same run.
-class BstDemoSweep : public ::testing::TestWithParam<int> {};
-
-constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
-constexpr int kSweepShards = 4;
-constexpr int kSweepShardSeconds = 25;
-
-TEST_P(BstDemoSweep, MemcheckFindsNoError)
-{
-    const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
-    for (long long t = first; t < first + kSweepShardSeconds; ++t) {
-        SCOPED_TRACE(t);
-        RunOptions options = fixed_clock(t);
-        add_memcheck(options, Leaks::Ignored);
-        const RunResult run = run_program(BST_DEMO_BIN, options);
-        expect_complete_run(run);
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Seconds, BstDemoSweep, ::testing::Range(0, kSweepShards));
 
 }  // namespace

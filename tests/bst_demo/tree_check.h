@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-// Checks a whole tree the way a verified tree library does: each key lies
-// within the bounds set by all of its ancestors (left subtree less, right
-// subtree greater or equal), each child's parent names the node holding it,
-// the root's parent is null, no node is reached twice, and stepping with
-// findForDel from minim of the root visits every node once, in ascending
-// order of keys, ending at maxim of the root. Null is a valid (empty) tree.
+// Checks a whole tree: each key lies within the bounds set by all of its
+// ancestors (left subtree less, right subtree greater or equal), each
+// child's parent names the node holding it, the root's parent is null, no
+// node is reached twice, and stepping with findForDel from minim of the root
+// visits every node once, in ascending order of keys, ending at maxim of the
+// root. Null is a valid (empty) tree.
 ::testing::AssertionResult tree_ok(TreeNode *root);
 
 // The nodes of a tree in preorder, found by following the child links only.

@@ -39,6 +39,33 @@ std::vector<Towers> classic_states(const Towers &start, int n, int source, int d
     return states;
 }
 
+std::vector<std::size_t> display_schedule(const std::vector<Towers> &states)
+{
+    std::vector<std::size_t> shown;
+    for (std::size_t move = 1; move < states.size(); ++move) {
+        const Towers &before = states[move - 1];
+        const Towers &after = states[move];
+        if (move % 2 == 0) {
+            shown.push_back(move - 1);
+            shown.push_back(move);
+            continue;
+        }
+        // The tower that gains a disk is the destination, the one that
+        // loses it the source.
+        for (std::size_t tower = 0; tower < 3; ++tower) {
+            if (after[tower].size() > before[tower].size() && before[tower].empty()) {
+                shown.push_back(move - 1);
+            }
+        }
+        for (std::size_t tower = 0; tower < 3; ++tower) {
+            if (after[tower].size() < before[tower].size() && after[tower].empty()) {
+                shown.push_back(move);
+            }
+        }
+    }
+    return shown;
+}
+
 Towers without_addresses(const ShownTowers &shown)
 {
     Towers towers;

@@ -1,11 +1,12 @@
-// The Towers of Hanoi as the tests model it: the classic sequence of states
-// and the number of displays that a run shows.
+// The Towers of Hanoi as the tests model it: the classic sequence of states,
+// the states that a run's displays show, and their number.
 #pragma once
 
 #include "display_parser.h"
 #include "list_fixture.h"
 
 #include <array>
+#include <cstddef>
 #include <vector>
 
 using Towers = std::array<Contents, 3>;  // Tower 1, 2, 3, each head first
@@ -16,6 +17,13 @@ using Towers = std::array<Contents, 3>;  // Tower 1, 2, 3, each head first
 // formula, not from a recursion; each is checked never to put a disk on a
 // smaller one (smaller: nearer the top at the start).
 std::vector<Towers> classic_states(const Towers &start, int n, int source, int destination);
+
+// The states that the displays of a run show, in order, as indices into
+// `states` (the classic states of a whole tower): each move of a disk other
+// than the smallest is shown before and after; a move of the smallest disk
+// (every odd-numbered move) is shown before when it goes to an empty tower
+// and after when it leaves one empty. Empty for fewer than two states.
+std::vector<std::size_t> display_schedule(const std::vector<Towers> &states);
 
 // The towers shown, without addresses.
 Towers without_addresses(const ShownTowers &shown);

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,34 +23,49 @@ constexpr long long kScan = 20000;             // seconds scanned for a wanted d
 const std::string kHeader = "Generated linked list (method of head)\n";
 const std::string kNoMemory = "malloc: NULL: Cannot allocate memory\n";
 
-// The values and tags that a run seeded with `second` draws, in draw order:
-// a value draw, kept while below 75, then nine tag draws, then the next value.
-Contents drawn(long long second)
+// What a run seeded with `second` draws: the list as generated (each node
+// went to the head, so the last value drawn is at the head) and the value
+// draw that ended it. The draws run: a value, kept while below 75, then nine
+// tag draws, then the next value.
+struct Generation {
+    Contents list;
+    int stop = 0;  // 75 to 99
+};
+
+Generation generation(long long second)
 {
     std::srand(static_cast<unsigned>(second));
-    Contents out;
-    for (int value = std::rand() % 100; value < 75; value = std::rand() % 100) {
+    Generation out;
+    int value = std::rand() % 100;
+    for (; value < 75; value = std::rand() % 100) {
         std::string tag;
         for (int i = 0; i < 9; ++i) {
             tag += static_cast<char>('A' + std::rand() % 25);
         }
-        out.push_back({value, tag});
+        out.list.insert(out.list.begin(), {value, tag});
     }
+    out.stop = value;
     return out;
 }
 
-// The list as generated: each node went to the head.
 Contents generated(long long second)
 {
-    Contents list = drawn(second);
-    std::reverse(list.begin(), list.end());
-    return list;
+    return generation(second).list;
 }
 
-long long second_where(const std::function<bool(const Contents &)> &wanted)
+// The case a second draws, for traces.
+std::string drawn_case(long long second)
+{
+    const Generation drawn = generation(second);
+    return "second " + std::to_string(second) + ": " + std::to_string(drawn.list.size()) +
+           " nodes, stop draw " + std::to_string(drawn.stop);
+}
+
+// The first second from kBaseSecond on that draws what `wanted` asks for.
+long long second_where(const std::function<bool(const Generation &)> &wanted)
 {
     for (long long t = kBaseSecond; t < kBaseSecond + kScan; ++t) {
-        if (wanted(generated(t))) {
+        if (wanted(generation(t))) {
             return t;
         }
     }
@@ -58,7 +75,7 @@ long long second_where(const std::function<bool(const Contents &)> &wanted)
 
 long long second_with_nodes(std::size_t nodes)
 {
-    return second_where([nodes](const Contents &list) { return list.size() == nodes; });
+    return second_where([nodes](const Generation &drawn) { return drawn.list.size() == nodes; });
 }
 
 // Replaces each bracketed non-null address by "[ADDR]" when the printf
@@ -136,25 +153,9 @@ std::string masked_lists(const Contents &list)
     return masked_before_sort(list) + masked_pr(sorted);
 }
 
-// The states shown, in display order, by a run of up to three disks.
-std::vector<int> shown_states(std::size_t n)
-{
-    switch (n) {
-    case 1:
-        return {0, 1};
-    case 2:
-        return {0, 1, 2, 3};
-    case 3:
-        return {0, 1, 2, 3, 3, 4, 4, 5, 6, 7};
-    default:
-        ADD_FAILURE() << "no display table for " << n << " disks";
-        return {};
-    }
-}
-
 // The whole output of a run of `list` (addresses masked), or with
 // `before_move` > 0 the output up to the failure of that move.
-std::string masked_output(const Contents &list, int before_move = 0)
+std::string masked_output(const Contents &list, std::size_t before_move = 0)
 {
     std::string out = masked_lists(list);
     if (list.empty()) {
@@ -164,13 +165,35 @@ std::string masked_output(const Contents &list, int before_move = 0)
     indexed_exchange_sort(sorted);
     const int n = static_cast<int>(list.size());
     const std::vector<Towers> states = classic_states({sorted, {}, {}}, n, 0, 2);
-    for (const int state : shown_states(list.size())) {
+    for (const std::size_t state : display_schedule(states)) {
         if (before_move > 0 && state >= before_move) {
             break;
         }
-        out += masked_display(states[static_cast<std::size_t>(state)]);
+        out += masked_display(states[state]);
     }
     return out;
+}
+
+// Equal texts, or where the first difference is, with a few lines of context
+// (the texts can run to megabytes).
+::testing::AssertionResult same_text(const std::string &expected, const std::string &actual)
+{
+    if (expected == actual) {
+        return ::testing::AssertionSuccess();
+    }
+    const auto differ =
+        std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    const auto at = static_cast<std::size_t>(differ.first - expected.begin());
+    // From the start of the line that holds the first difference.
+    const std::size_t line_end = at == 0 ? std::string::npos : expected.rfind('\n', at - 1);
+    const std::size_t from = line_end == std::string::npos ? 0 : line_end + 1;
+    const auto line =
+        std::count(expected.begin(), expected.begin() + static_cast<long>(from), '\n');
+    return ::testing::AssertionFailure()
+           << "texts of " << expected.size() << " and " << actual.size()
+           << " bytes differ from byte " << at << ", line " << line + 1 << ":\n--- expected ---\n"
+           << expected.substr(from, 400) << "\n--- actual ---\n"
+           << actual.substr(from, 400);
 }
 
 RunResult run_at(long long second, long fail_at = 0)
@@ -230,41 +253,95 @@ std::size_t displays_start(const std::string &out)
     return second == std::string::npos ? out.size() : second + rule.size();
 }
 
-TEST(ListHanoiProgram, WholeRunForZeroOneAndThreeNodes)
+// The address of a link field of a pr line.
+std::uintptr_t address_of(const std::string &field)
 {
-    for (const std::size_t nodes : {0U, 1U, 3U}) {
-        const long long second = second_with_nodes(nodes);
-        SCOPED_TRACE(std::to_string(nodes) + " nodes, second " + std::to_string(second));
-        const RunResult run = run_at(second);
-        ASSERT_TRUE(run.exited) << describe(run);
-        EXPECT_EQ(nodes == 0 ? 6 : 0, run.status);
-        EXPECT_EQ("", run.err);
-        EXPECT_EQ(masked_output(generated(second)), masked(run.out));
-        if (nodes > 0) {
-            check_printed_links(run.out, nodes);
-        }
-    }
+    return static_cast<std::uintptr_t>(std::strtoull(field.c_str(), nullptr, 16));
 }
 
-// Checks a complete run of `list`, of any length: the two printings of the
-// list, then displays in the number due, showing the classic sequence of
-// states (a state shown twice in a row counted once).
-void expect_classic_run(const RunResult &run, const Contents &list)
+// The addresses that the displays show: the first display holds the printed
+// list's own nodes, every display holds distinct nodes, and from one display
+// to the next each disk keeps its node but the one moved, which is a new one.
+// Reports the first display that breaks this.
+::testing::AssertionResult display_addresses_ok(const std::string &out,
+                                                const std::vector<ShownTowers> &displays)
+{
+    const std::size_t first_end = out.find("\n-------------\n");
+    if (first_end == std::string::npos || displays.empty()) {
+        return ::testing::AssertionFailure() << "no printed list or no display";
+    }
+    const auto printed = pr_links(out.substr(first_end, displays_start(out) - first_end));
+    const ShownTower &start = displays.front()[0];
+    for (std::size_t i = 0; i < std::max(printed.size(), start.size()); ++i) {
+        if (i >= printed.size() || i >= start.size() ||
+            address_of(printed[i][1]) != start[i].address) {
+            return ::testing::AssertionFailure()
+                   << "display 1, disk " << i + 1 << " of Tower 1 is not the printed node";
+        }
+    }
+    for (std::size_t d = 0; d < displays.size(); ++d) {
+        const std::string where = "display " + std::to_string(d + 1);
+        std::vector<std::uintptr_t> addresses;
+        for (const ShownTower &tower : displays[d]) {
+            for (const ShownDisk &disk : tower) {
+                addresses.push_back(disk.address);
+            }
+        }
+        std::sort(addresses.begin(), addresses.end());
+        if (std::adjacent_find(addresses.begin(), addresses.end()) != addresses.end()) {
+            return ::testing::AssertionFailure() << where << " shows a node twice";
+        }
+        if (d == 0) {
+            continue;
+        }
+        const ShownTowers &before = displays[d - 1];
+        const ShownTowers &after = displays[d];
+        const ShownDisk *old_node = nullptr;
+        const ShownDisk *new_node = nullptr;
+        for (std::size_t column = 0; column < 3; ++column) {
+            const ShownTower &was = before[column];
+            const ShownTower &is = after[column];
+            // Below the head the towers share their disks, tail first.
+            for (std::size_t k = 1; k <= std::min(was.size(), is.size()); ++k) {
+                if (was[was.size() - k].address != is[is.size() - k].address) {
+                    return ::testing::AssertionFailure()
+                           << where << ": disk " << k << " from the tail of Tower " << column + 1
+                           << " has a new node";
+                }
+            }
+            // The moved disk leaves the head of the tower that loses one for
+            // the head of the tower that gains one.
+            if (was.size() > is.size()) {
+                old_node = &was.front();
+            } else if (is.size() > was.size()) {
+                new_node = &is.front();
+            }
+        }
+        if (old_node != nullptr && new_node != nullptr && old_node->address == new_node->address) {
+            return ::testing::AssertionFailure() << where << ": the moved disk kept its node";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Checks a whole run of `list`, of any length, against the model: the
+// status, the output with its addresses masked, the two printings linking
+// the same nodes, displays in the number due that show the classic states
+// in order (a state shown twice in a row counted once), and their addresses.
+void expect_whole_run(const RunResult &run, const Contents &list)
 {
     ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(list.empty() ? 6 : 0, run.status);
     EXPECT_EQ("", run.err);
+    EXPECT_TRUE(same_text(masked_output(list), masked(run.out)));
     if (list.empty()) {
-        EXPECT_EQ(6, run.status);
-        EXPECT_EQ(masked_output(list), masked(run.out));
         return;
     }
-    EXPECT_EQ(0, run.status);
-    const int n = static_cast<int>(list.size());
     check_printed_links(run.out, list.size());
+
+    const int n = static_cast<int>(list.size());
     Contents sorted = list;
     indexed_exchange_sort(sorted);
-
-    EXPECT_EQ(masked_lists(list), masked(run.out.substr(0, displays_start(run.out))));
     std::vector<ShownTowers> displays;
     ASSERT_TRUE(parse_displays(run.out.substr(displays_start(run.out)), displays));
     EXPECT_EQ(expected_display_count(n), static_cast<long>(displays.size()));
@@ -276,31 +353,64 @@ void expect_classic_run(const RunResult &run, const Contents &list)
         }
     }
     EXPECT_EQ(classic_states({sorted, {}, {}}, n, 0, 2), shown);
+    EXPECT_TRUE(display_addresses_ok(run.out, displays));
 }
 
-TEST(ListHanoiProgram, LongerRunShowsEveryClassicState)
+constexpr int kModelSeconds = 200;           // consecutive seconds checked
+constexpr std::size_t kModelMostNodes = 12;  // longer lists are passed over
+
+TEST(ListHanoiProgram, WholeOutputFollowsTheModelOverConsecutiveSeconds)
 {
-    const long long second = second_with_nodes(6);
-    SCOPED_TRACE(second);
-    expect_classic_run(run_at(second), generated(second));
+    // The output doubles with each node: a list of 12 writes about 6 MB, one
+    // of 14 about 25 MB. The range holds every length from 0 to 12, stop
+    // draws of 75 and of 99, the values 0 and 74, and equal values that the
+    // sort puts out of their generated order.
+    std::vector<bool> length_seen(kModelMostNodes + 1, false);
+    bool stop_75 = false;
+    bool stop_99 = false;
+    bool value_0 = false;
+    bool value_74 = false;
+    bool equal_values_reordered = false;
+    int passed_over = 0;
+    for (long long t = kBaseSecond; t < kBaseSecond + kModelSeconds; ++t) {
+        const Generation drawn = generation(t);
+        if (drawn.list.size() > kModelMostNodes) {
+            ++passed_over;
+            continue;
+        }
+        length_seen[drawn.list.size()] = true;
+        stop_75 = stop_75 || drawn.stop == 75;
+        stop_99 = stop_99 || drawn.stop == 99;
+        for (const Disk &disk : drawn.list) {
+            value_0 = value_0 || disk.data == 0;
+            value_74 = value_74 || disk.data == 74;
+        }
+        Contents sorted = drawn.list;
+        indexed_exchange_sort(sorted);
+        Contents stable = drawn.list;
+        std::stable_sort(stable.begin(), stable.end(),
+                         [](const Disk &a, const Disk &b) { return a.data < b.data; });
+        equal_values_reordered = equal_values_reordered || sorted != stable;
+
+        SCOPED_TRACE(drawn_case(t));
+        expect_whole_run(run_at(t), drawn.list);
+    }
+    for (std::size_t nodes = 0; nodes <= kModelMostNodes; ++nodes) {
+        EXPECT_TRUE(length_seen[nodes]) << "no list of " << nodes << " nodes";
+    }
+    EXPECT_TRUE(stop_75);
+    EXPECT_TRUE(stop_99);
+    EXPECT_TRUE(value_0);
+    EXPECT_TRUE(value_74);
+    EXPECT_TRUE(equal_values_reordered);
+    // Lists longer than twelve nodes are rare: nearly every second is run.
+    EXPECT_LE(passed_over, 10);
 }
 
-TEST(ListHanoiProgram, SameSecondSameOutputWhateverTheArguments)
+TEST(ListHanoiProgram, IgnoresArgumentsEnvironmentAndInput)
 {
-    const long long second = second_with_nodes(3);
-    const RunResult first = run_at(second);
-    RunOptions options = fixed_clock(second);
-    options.args = {"--help", "7", ""};
-    const RunResult second_run = run_program(LIST_HANOI_BIN, options);
-    EXPECT_EQ(0, first.status);
-    EXPECT_EQ(0, second_run.status);
-    EXPECT_EQ(masked(first.out), masked(second_run.out));
-    EXPECT_EQ(masked_output(generated(second)), masked(first.out));
-}
-
-TEST(ListHanoiProgram, InputIsIgnored)
-{
-    // With the address layout fixed, the nodes' addresses compare as well.
+    // The empty list ends early with status 6; three nodes show a state
+    // twice. With the address layout fixed, the nodes' addresses compare too.
     expect_input_ignored(LIST_HANOI_BIN, second_with_nodes(0));
     expect_input_ignored(LIST_HANOI_BIN, second_with_nodes(3));
 }
@@ -340,8 +450,8 @@ TEST(ListHanoiProgram, EveryAllocationFailureEndsAtItsSite)
         sites.push_back({"exchange", nodes + k, 1, masked_before_sort(list), ""});
     }
     for (long k = 1; k <= moves; ++k) {
-        sites.push_back({"move", nodes + exchanges + k, 2, masked_output(list, static_cast<int>(k)),
-                         kNoMemory});
+        sites.push_back({"move", nodes + exchanges + k, 2,
+                         masked_output(list, static_cast<std::size_t>(k)), kNoMemory});
     }
     // One allocation past the last site, nothing fails.
     sites.push_back({"none", nodes + exchanges + moves + 1, 0, masked_output(list), ""});
@@ -352,32 +462,8 @@ TEST(ListHanoiProgram, EveryAllocationFailureEndsAtItsSite)
         const RunResult run = run_at(second, site.allocation);
         ASSERT_TRUE(run.exited) << describe(run);
         EXPECT_EQ(site.status, run.status);
-        EXPECT_EQ(site.out, masked(run.out));
+        EXPECT_TRUE(same_text(site.out, masked(run.out)));
         EXPECT_EQ(site.err, run.err);
-    }
-}
-
-TEST(ListHanoiProgram, MemcheckFindsNoError)
-{
-    for (std::size_t nodes = 0; nodes <= 6; ++nodes) {
-        const long long second = second_with_nodes(nodes);
-        SCOPED_TRACE(std::to_string(nodes) + " nodes, second " + std::to_string(second));
-        RunOptions options = fixed_clock(second);
-        // The final towers stay allocated until the process ends: leaks are
-        // not errors here.
-        add_memcheck(options, Leaks::Ignored);
-        const RunResult run = run_program(LIST_HANOI_BIN, options);
-        ASSERT_TRUE(run.exited) << describe(run);
-        EXPECT_EQ(nodes == 0 ? 6 : 0, run.status) << describe(run);
-        EXPECT_EQ("", run.err);
-        if (nodes <= 3) {
-            EXPECT_EQ(masked_output(generated(second)), masked(run.out));
-        } else {
-            std::vector<ShownTowers> displays;
-            EXPECT_TRUE(parse_displays(run.out.substr(displays_start(run.out)), displays));
-            EXPECT_EQ(expected_display_count(static_cast<int>(nodes)),
-                      static_cast<long>(displays.size()));
-        }
     }
 }
 
@@ -397,35 +483,66 @@ TEST(ListHanoiProgram, WriteErrorsLeaveTheEmptyListStatus)
     EXPECT_EQ("", run.err);
 }
 
-// Memcheck over consecutive seconds, in shards that CTest runs in parallel;
-// seconds whose list has more than ten nodes are passed over.
-class ListHanoiSweep : public ::testing::TestWithParam<int> {};
+// Memcheck on chosen cases, one run each: a list of each length from 0 to
+// 10, and lists ended by the least and the greatest stop draw.
+struct DrawnCase {
+    enum Kind { Nodes, StopDraw } kind;
+    int number;
+};
 
-constexpr int kSweepShards = 4;
-constexpr int kSweepShardSeconds = 30;
-constexpr std::size_t kSweepMostNodes = 10;
-
-TEST_P(ListHanoiSweep, MemcheckFindsNoError)
+bool draws(const DrawnCase &wanted, const Generation &drawn)
 {
-    const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
-    int runs = 0;
-    for (long long t = first; t < first + kSweepShardSeconds; ++t) {
-        const Contents list = generated(t);
-        if (list.size() > kSweepMostNodes) {
-            continue;
-        }
-        SCOPED_TRACE(std::to_string(list.size()) + " nodes, second " + std::to_string(t));
-        RunOptions options = fixed_clock(t);
-        // The final towers stay allocated until the process ends: leaks are
-        // not errors here.
-        add_memcheck(options, Leaks::Ignored);
-        expect_classic_run(run_program(LIST_HANOI_BIN, options), list);
-        ++runs;
+    if (wanted.kind == DrawnCase::Nodes) {
+        return drawn.list.size() == static_cast<std::size_t>(wanted.number);
     }
-    // Lists longer than ten nodes are rare: nearly every second is run.
-    EXPECT_GE(runs, kSweepShardSeconds - 3);
+    return drawn.stop == wanted.number && !drawn.list.empty() && drawn.list.size() <= 10;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seconds, ListHanoiSweep, ::testing::Range(0, kSweepShards));
+std::vector<DrawnCase> memcheck_cases()
+{
+    std::vector<DrawnCase> cases;
+    for (int nodes = 0; nodes <= 10; ++nodes) {
+        cases.push_back({DrawnCase::Nodes, nodes});
+    }
+    cases.push_back({DrawnCase::StopDraw, 75});
+    cases.push_back({DrawnCase::StopDraw, 99});
+    return cases;
+}
+
+void PrintTo(const DrawnCase &wanted, std::ostream *out)
+{
+    if (wanted.kind == DrawnCase::Nodes) {
+        *out << wanted.number << " nodes";
+    } else {
+        *out << "stop draw " << wanted.number;
+    }
+}
+
+std::string case_name(const ::testing::TestParamInfo<DrawnCase> &info)
+{
+    return (info.param.kind == DrawnCase::Nodes ? "Nodes" : "StopDraw") +
+           std::to_string(info.param.number);
+}
+
+class ListHanoiMemcheck : public ::testing::TestWithParam<DrawnCase> {};
+
+TEST_P(ListHanoiMemcheck, FindsNoErrorInAWholeRun)
+{
+    const DrawnCase wanted = GetParam();
+    const long long second =
+        second_where([&wanted](const Generation &drawn) { return draws(wanted, drawn); });
+    SCOPED_TRACE(drawn_case(second));
+    const Generation drawn = generation(second);
+    ASSERT_TRUE(draws(wanted, drawn));
+
+    RunOptions options = fixed_clock(second);
+    // The final towers stay allocated until the process ends: leaks are not
+    // errors here.
+    add_memcheck(options, Leaks::Ignored);
+    expect_whole_run(run_program(LIST_HANOI_BIN, options), drawn.list);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ListHanoiMemcheck, ::testing::ValuesIn(memcheck_cases()),
+                         case_name);
 
 }  // namespace

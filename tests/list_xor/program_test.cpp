@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@ using Texts = std::vector<std::string>;
 
 constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
 constexpr int kSweep = 200;                    // consecutive seconds checked
+constexpr long long kScan = 20000;             // seconds scanned for a wanted draw
 
 struct Lists {
     Texts a;
@@ -90,6 +92,34 @@ std::vector<std::string> split_lines(const std::string &text)
     return out;
 }
 
+std::size_t survivors(const Lists &lists)
+{
+    return symmetric_difference(lists.a, lists.b).size();
+}
+
+// The numbers of survivors that a draw can give. Five cannot be drawn: a
+// text that does not survive has an equal in the other list, which does not
+// survive either.
+constexpr std::array<std::size_t, 6> kSurvivorCounts = {0, 1, 2, 3, 4, 6};
+
+// The first second from kBaseSecond on whose lists leave `count` survivors.
+long long second_with_survivors(std::size_t count)
+{
+    for (long long t = kBaseSecond; t < kBaseSecond + kScan; ++t) {
+        if (survivors(drawn(t)) == count) {
+            return t;
+        }
+    }
+    ADD_FAILURE() << "no second with " << count << " survivors in the scan";
+    return kBaseSecond;
+}
+
+std::string drawn_case(long long seconds)
+{
+    return "second " + std::to_string(seconds) + ": " + std::to_string(survivors(drawn(seconds))) +
+           " survivors";
+}
+
 RunResult run_at(long long seconds, long fail_at = 0)
 {
     return run_program(LIST_XOR_BIN, fixed_clock(seconds, fail_at));
@@ -97,8 +127,12 @@ RunResult run_at(long long seconds, long fail_at = 0)
 
 TEST(ListXorProgram, PrintsTheDrawnListsAndTheirSymmetricDifference)
 {
+    // The range draws every number of survivors that can be drawn, an empty
+    // result (an empty head) and six survivors among them.
+    std::vector<std::size_t> counts;
     for (long long t = kBaseSecond; t < kBaseSecond + kSweep; ++t) {
-        SCOPED_TRACE(t);
+        counts.push_back(survivors(drawn(t)));
+        SCOPED_TRACE(drawn_case(t));
         const RunResult run = run_at(t);
         ASSERT_TRUE(run.exited) << describe(run);
         EXPECT_EQ(0, run.status);
@@ -127,46 +161,10 @@ TEST(ListXorProgram, PrintsTheDrawnListsAndTheirSymmetricDifference)
         EXPECT_EQ(lists.b, b);
         EXPECT_EQ(full_output(lists), run.out);
     }
-}
-
-TEST(ListXorProgram, SweepReachesTheExtremeResults)
-{
-    // The sweep above covers both ends: a second where every text is shared
-    // (the result is an empty head) and one where none is (six survivors).
-    bool empty_result = false;
-    bool six_survivors = false;
-    for (long long t = kBaseSecond; t < kBaseSecond + kSweep; ++t) {
-        const Lists lists = drawn(t);
-        const std::size_t survivors = symmetric_difference(lists.a, lists.b).size();
-        if (survivors == 0 && !empty_result) {
-            empty_result = true;
-            const RunResult run = run_at(t);
-            EXPECT_EQ(0, run.status);
-            EXPECT_EQ(begin_part(lists) + "\nFinal array:\n\n", run.out);
-        }
-        six_survivors = six_survivors || survivors == 6;
+    for (const std::size_t count : kSurvivorCounts) {
+        EXPECT_NE(counts.end(), std::find(counts.begin(), counts.end(), count))
+            << "no second with " << count << " survivors";
     }
-    EXPECT_TRUE(empty_result);
-    EXPECT_TRUE(six_survivors);
-}
-
-TEST(ListXorProgram, SameSecondSameBytes)
-{
-    const RunResult first = run_at(kBaseSecond + 7);
-    const RunResult second = run_at(kBaseSecond + 7);
-    EXPECT_EQ(0, first.status);
-    EXPECT_EQ(first.out, second.out);
-    EXPECT_EQ(first.err, second.err);
-    EXPECT_EQ(0, second.status);
-}
-
-TEST(ListXorProgram, IgnoresItsArguments)
-{
-    RunOptions options = fixed_clock(kBaseSecond + 3);
-    options.args = {"--help", "-x", "b", ""};
-    const RunResult run = run_program(LIST_XOR_BIN, options);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ(full_output(drawn(kBaseSecond + 3)), run.out);
 }
 
 struct FailureSite {
@@ -195,24 +193,18 @@ std::vector<FailureSite> failure_sites(const Lists &lists)
 
 TEST(ListXorProgram, EveryAllocationFailureEndsAtItsSite)
 {
-    // Seconds whose results have 0, 6 and some other number of survivors.
+    // A second for each number of survivors that can be drawn.
     std::vector<long long> seconds;
-    std::vector<std::size_t> seen;
-    for (long long t = kBaseSecond; t < kBaseSecond + kSweep; ++t) {
-        const Lists lists = drawn(t);
-        const std::size_t survivors = symmetric_difference(lists.a, lists.b).size();
-        if (std::find(seen.begin(), seen.end(), survivors) == seen.end()) {
-            seen.push_back(survivors);
-            seconds.push_back(t);
-        }
+    seconds.reserve(kSurvivorCounts.size());
+    for (const std::size_t count : kSurvivorCounts) {
+        seconds.push_back(second_with_survivors(count));
     }
-    ASSERT_GE(seconds.size(), 3U);
 
     for (const long long t : seconds) {
         const Lists lists = drawn(t);
         const std::vector<FailureSite> sites = failure_sites(lists);
         for (std::size_t k = 1; k <= sites.size(); ++k) {
-            SCOPED_TRACE("second " + std::to_string(t) + ", allocation " + std::to_string(k));
+            SCOPED_TRACE(drawn_case(t) + ", allocation " + std::to_string(k));
             const RunResult run = run_at(t, static_cast<long>(k));
             ASSERT_TRUE(run.exited) << describe(run);
             EXPECT_EQ(sites[k - 1].status, run.status);
@@ -221,42 +213,47 @@ TEST(ListXorProgram, EveryAllocationFailureEndsAtItsSite)
         }
         // One allocation past the last site, nothing fails.
         const RunResult run = run_at(t, static_cast<long>(sites.size() + 1));
-        EXPECT_EQ(0, run.status) << "second " << t;
+        EXPECT_EQ(0, run.status) << drawn_case(t);
         EXPECT_EQ(full_output(lists), run.out);
     }
 }
 
 TEST(ListXorProgram, IgnoresArgumentsEnvironmentAndInput)
 {
-    expect_input_ignored(LIST_XOR_BIN, kBaseSecond + 11);
+    // The empty result and the longest one.
+    expect_input_ignored(LIST_XOR_BIN, second_with_survivors(0));
+    expect_input_ignored(LIST_XOR_BIN, second_with_survivors(6));
 }
 
 TEST(ListXorProgram, WriteErrorsFailTheRun)
 {
-    expect_write_errors_reported(LIST_XOR_BIN, "list_xor", kBaseSecond + 11);
+    expect_write_errors_reported(LIST_XOR_BIN, "list_xor", second_with_survivors(6));
 }
 
-// Memcheck over consecutive seconds, in shards that CTest runs in parallel:
-// no error, and every block freed.
-class ListXorSweep : public ::testing::TestWithParam<int> {};
+// Memcheck on chosen cases, one run each: a second for each number of
+// survivors that can be drawn. No error, and every block freed.
+class ListXorMemcheck : public ::testing::TestWithParam<std::size_t> {};
 
-constexpr int kSweepShards = 4;
-constexpr int kSweepShardSeconds = 25;
-
-TEST_P(ListXorSweep, MemcheckFindsNoErrorAndEveryBlockFreed)
+TEST_P(ListXorMemcheck, FindsNoErrorAndEveryBlockFreed)
 {
-    const long long first = kBaseSecond + static_cast<long long>(GetParam()) * kSweepShardSeconds;
-    for (long long t = first; t < first + kSweepShardSeconds; ++t) {
-        SCOPED_TRACE(t);
-        RunOptions options = fixed_clock(t);
-        add_memcheck(options, Leaks::AreErrors);
-        const RunResult run = run_program(LIST_XOR_BIN, options);
-        EXPECT_EQ(0, run.status) << describe(run);
-        EXPECT_EQ("", run.err);
-        EXPECT_EQ(full_output(drawn(t)), run.out);
-    }
+    const std::size_t count = GetParam();
+    const long long second = second_with_survivors(count);
+    SCOPED_TRACE(drawn_case(second));
+    const Lists lists = drawn(second);
+    ASSERT_EQ(count, survivors(lists));
+
+    RunOptions options = fixed_clock(second);
+    add_memcheck(options, Leaks::AreErrors);
+    const RunResult run = run_program(LIST_XOR_BIN, options);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status) << describe(run);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(full_output(lists), run.out);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seconds, ListXorSweep, ::testing::Range(0, kSweepShards));
+INSTANTIATE_TEST_SUITE_P(Cases, ListXorMemcheck, ::testing::ValuesIn(kSurvivorCounts),
+                         [](const ::testing::TestParamInfo<std::size_t> &info) {
+                             return "Survivors" + std::to_string(info.param);
+                         });
 
 }  // namespace
