@@ -88,7 +88,11 @@ for second in $SECONDS_LIST; do
         round=1
         while [ "$round" -le "$ROUNDS" ]; do
             hyperfine --style none --output null --warmup 1 --runs "$RUNS" \
-                --export-json "$WORK/round$round.json" "$program" "$reference" >/dev/null
+                --export-json "$WORK/round$round.json" "$program" "$reference" \
+                >/dev/null 2>"$WORK/hyperfine.err" || {
+                cat "$WORK/hyperfine.err" >&2
+                exit 1
+            }
             round=$((round + 1))
         done
         set -- $(medians "$WORK"/round*.json)
@@ -97,4 +101,4 @@ for second in $SECONDS_LIST; do
             "$(awk -v a="$1" -v b="$2" 'BEGIN { print a / b }')"
     done
 done
-rm -f "$SINK" "$SAVED"
+rm -f "$SINK" "$SAVED" "$WORK/hyperfine.err"

@@ -20,7 +20,7 @@ template <std::size_t Size> char *put_text(char *out, const char (&text)[Size])
     return out + Size - 1;
 }
 
-template <std::size_t Size> constexpr std::size_t text_size(const char (&)[Size])
+template <std::size_t Size> constexpr std::size_t text_size(const char (&/*text*/)[Size])
 {
     return Size - 1;
 }
@@ -93,17 +93,19 @@ char *put_address(char *out, const TaggedNode *node)
 // decimal digits, right-aligned.
 char *put_value(char *out, std::int64_t value)
 {
-    const bool negative = value < 0;
     // The magnitude in unsigned arithmetic, so that the lowest value has one.
-    const std::uint64_t magnitude =
-        negative ? std::uint64_t{0} - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    std::size_t sign_size = 0;
+    if (value < 0) {
+        magnitude = std::uint64_t{0} - magnitude;
+        sign_size = 1;
+    }
     std::size_t digit_count = 1;
     for (std::uint64_t rest = magnitude / 10; rest != 0; rest /= 10) {
         ++digit_count;
     }
-    const std::size_t size = digit_count + (negative ? 1 : 0);
-    out = put_padding(out, size, kValueWidth);
-    if (negative) {
+    out = put_padding(out, sign_size + digit_count, kValueWidth);
+    if (sign_size != 0) {
         *out++ = '-';
     }
     std::uint64_t rest = magnitude;
@@ -173,7 +175,8 @@ char *put_cell_text(char *out, const char *text, std::size_t size)
 
 char *put_cached_node_cell(char *out, const TaggedNode *node, CachedCell *cells)
 {
-    const auto slot = (reinterpret_cast<std::uintptr_t>(node) >> kCellSlotShift) & (kCachedCells - 1);
+    const auto slot =
+        (reinterpret_cast<std::uintptr_t>(node) >> kCellSlotShift) & (kCachedCells - 1);
     CachedCell &cell = cells[slot];
     if (cell.node != node || cell.data != node->data ||
         std::memcmp(cell.tag, node->s, kTagSize) != 0) {
@@ -336,7 +339,10 @@ void write_pending_before_exit()
 {
     DisplayOutput *output = run_output();
     if (output != nullptr && output->used != 0) {
+        // The site's own message may describe the error of now.
+        const int error = errno;
         write_pending(*output);
+        errno = error;
     }
 }
 
@@ -362,8 +368,7 @@ void commit(DisplayOutput &output, const char *end)
 // Writes one display of the three towers into `output`: the row lines from
 // the highest row number down, each tower walked from its tail along prev,
 // then the footer.
-void put_display(DisplayOutput &output, TaggedNode *tower1, TaggedNode *tower2,
-                 TaggedNode *tower3)
+void put_display(DisplayOutput &output, TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
 {
     const std::int32_t count1 = length(tower1);
     const std::int32_t count2 = length(tower2);
@@ -590,8 +595,7 @@ void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
 
 void flush_output()
 {
-    char none[1];
-    DisplayOutput output{none, 0, 0, 0, false, nullptr};
+    DisplayOutput output{nullptr, 0, 0, 0, false, nullptr};
     write_pending_or_exit(output);
 }
 
