@@ -7,7 +7,8 @@ PREFIX         ?= /usr/local
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
 
-.PHONY: all build run test bench lint format format-check install package clean
+.PHONY: all build run test bench bench-build bench-smoke lint format format-check install package \
+        clean
 
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp tests/support/*.cpp)
@@ -40,11 +41,21 @@ test:
 	$(CMAKE) --build $(ASAN_BUILD_DIR) -j $(JOBS)
 	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-# Throughput benchmarks (Google Benchmark), in an optimised build of their own.
-bench:
+# Benchmarks in an optimised build of their own: the display and sort
+# (Google Benchmark), then list_hanoi as a whole against cat of the same
+# bytes on three sinks (bench/whole_program.sh, needs hyperfine).
+# bench-smoke runs each of them briefly, to show that they still work.
+bench-build:
 	$(CMAKE) -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DDEMOS_BENCH=ON
 	$(CMAKE) --build $(BENCH_BUILD_DIR) -j $(JOBS)
+
+bench: bench-build
 	$(BENCH_BUILD_DIR)/bin/list_hanoi_bench
+	bench/whole_program.sh $(BENCH_BUILD_DIR)/bin/list_hanoi $(BENCH_BUILD_DIR)/lib/libfixed_time.so
+
+bench-smoke: bench-build
+	$(BENCH_BUILD_DIR)/bin/list_hanoi_bench --benchmark_min_time=0.01
+	bench/whole_program.sh --smoke $(BENCH_BUILD_DIR)/bin/list_hanoi $(BENCH_BUILD_DIR)/lib/libfixed_time.so
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
 # test support; any finding fails.

@@ -1,8 +1,10 @@
 // Throughput of list_hanoi's tower display and time of its exchange sort.
 //
 // The display benchmarks write the displays of a 16-disk Hanoi run to
-// /dev/null: the program's own display code, a printf-a-cell display kept
-// here as the baseline it replaced, and a plain fwrite of the same bytes.
+// /dev/null: printftof called alone (so each display is written before it
+// returns, one write each), a display that prints each cell with printf,
+// and a plain fwrite of the same bytes. A whole run of the program, where
+// the displays gather into large writes, is timed by whole_program.sh.
 // The run is walked by the program's schedule of displays, with each move
 // relinking the disk's node instead of copying it, so that every iteration
 // writes exactly the same bytes and the time is the display's.
@@ -22,7 +24,7 @@ namespace {
 
 constexpr int kDisks = 16;
 
-// The display as first written: one printf a cell.
+// A display with one printf a cell, for comparison.
 TaggedNode *printextra_printf(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 {
     if (count >= row && count != 0) {

@@ -1,17 +1,32 @@
 #include "tagged_list.h"
 
 #include <bit>
-#include <charconv>
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
+// ---- Display texts ----------------------------------------------------------
+
+// Copies a literal without its zero byte and returns the end.
+template <std::size_t Size> char *put_text(char *out, const char (&text)[Size])
+{
+    std::memcpy(out, text, Size - 1);
+    return out + Size - 1;
+}
+
+template <std::size_t Size> constexpr std::size_t text_size(const char (&/*text*/)[Size])
+{
+    return Size - 1;
+}
+
 // The filler cell: 33 asterisks and a bar.
 constexpr char kFiller[] = "*********************************|";
-constexpr std::size_t kFillerSize = sizeof kFiller - 1;
 
 // The footer of every display: rule, title line, rule, and the empty line
 // that the last rule's own line end makes.
@@ -22,28 +37,362 @@ constexpr char kFooter[] = "----------------------------------------------------
                            "-----------------------------------------------------------------------"
                            "-----------------------------------\n"
                            "\n";
-constexpr std::size_t kFooterSize = sizeof kFooter - 1;
 
-// "%14p" pads to 14; "%4ld" pads to 4; neither cuts a wider value.
+// The fixed parts of a node cell, around its address, value and tag.
+constexpr char kCellOpen[] = "[";
+constexpr char kDataLabel[] = "] data: [";
+constexpr char kTagLabel[] = "] s[";
+constexpr char kCellClose[] = "]|";
+
+// "%14p" pads the address to 14 characters and "%4ld" the value to 4;
+// neither cuts a wider one.
 constexpr std::size_t kAddressWidth = 14;
 constexpr std::size_t kValueWidth = 4;
 
-// The widest node cell: "[", an address of 0x and 16 digits, "] data: [",
-// 20 characters of value, "] s[", 10 tag bytes, "]|"; and room for a
-// whole copy of the value's digits behind its padding.
-constexpr std::size_t kValueDigits = 20;
-constexpr std::size_t kMaxCellSize = 1 + 18 + 9 + kValueDigits + 4 + 10 + 2 + kValueWidth;
-constexpr std::size_t kMaxRowSize = 3 * kMaxCellSize + 1;
+// The widest fields: 0x and a hex digit for every 4 bits of an address; a
+// sign and 19 digits of a 64-bit value; the whole tag when no zero byte
+// ends it early.
+constexpr std::size_t kHexPrefixSize = 2;
+constexpr std::size_t kMaxAddressSize = kHexPrefixSize + 2 * sizeof(std::uintptr_t);
+constexpr std::size_t kMaxValueSize = 20;
+constexpr std::size_t kTagSize = sizeof(TaggedNode::s);
+static_assert(kMaxAddressSize >= kAddressWidth && kMaxValueSize >= kValueWidth);
 
-// Display text is gathered here and handed to stdout's stream in a few
-// large writes; it holds at least a row line and the footer.
-constexpr std::size_t kDisplayBufferSize = 8192;
-static_assert(kDisplayBufferSize >= kMaxRowSize + kFooterSize);
+constexpr std::size_t kMaxCellSize = text_size(kCellOpen) + kMaxAddressSize +
+                                     text_size(kDataLabel) + kMaxValueSize + text_size(kTagLabel) +
+                                     kTagSize + text_size(kCellClose);
+constexpr std::size_t kCellsPerRow = 3;
+constexpr std::size_t kMaxRowSize = kCellsPerRow * kMaxCellSize + 1;
+
+char *put_padding(char *out, std::size_t used, std::size_t width)
+{
+    for (; used < width; ++used) {
+        *out++ = ' ';
+    }
+    return out;
+}
+
+// The address as "%14p" shows it: 0x and its lowercase hex digits,
+// right-aligned (a node's address is never null, which printf would show
+// otherwise).
+char *put_address(char *out, const TaggedNode *node)
+{
+    auto address = reinterpret_cast<std::uintptr_t>(node);
+    const auto digit_count =
+        static_cast<std::size_t>(address == 0 ? 1 : (std::bit_width(address) + 3) / 4);
+    out = put_padding(out, kHexPrefixSize + digit_count, kAddressWidth);
+    out = put_text(out, "0x");
+    for (std::size_t i = digit_count; i > 0; --i) {
+        out[i - 1] = "0123456789abcdef"[address & 0xf];
+        address >>= 4;
+    }
+    return out + digit_count;
+}
+
+// The value as "%4ld" shows it: a minus sign for a negative value and its
+// decimal digits, right-aligned.
+char *put_value(char *out, std::int64_t value)
+{
+    // The magnitude in unsigned arithmetic, so that the lowest value has one.
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    std::size_t sign_size = 0;
+    if (value < 0) {
+        magnitude = std::uint64_t{0} - magnitude;
+        sign_size = 1;
+    }
+    std::size_t digit_count = 1;
+    for (std::uint64_t rest = magnitude / 10; rest != 0; rest /= 10) {
+        ++digit_count;
+    }
+    out = put_padding(out, sign_size + digit_count, kValueWidth);
+    if (sign_size != 0) {
+        *out++ = '-';
+    }
+    std::uint64_t rest = magnitude;
+    for (std::size_t i = digit_count; i > 0; --i) {
+        out[i - 1] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
+    return out + digit_count;
+}
+
+// The tag as "%s" shows it: its bytes up to the zero byte, read no further
+// than its 10 bytes.
+char *put_tag(char *out, const char *tag)
+{
+    for (std::size_t i = 0; i < kTagSize && tag[i] != '\0'; ++i) {
+        *out++ = tag[i];
+    }
+    return out;
+}
+
+// Writes the node cell of `node` at `out`, byte for byte what
+// printf("[%14p] data: [%4ld] s[%s]|") writes for it, and returns the end;
+// at most kMaxCellSize bytes.
+char *put_node_cell(char *out, const TaggedNode *node)
+{
+    out = put_text(out, kCellOpen);
+    out = put_address(out, node);
+    out = put_text(out, kDataLabel);
+    out = put_value(out, node->data);
+    out = put_text(out, kTagLabel);
+    out = put_tag(out, node->s);
+    return put_text(out, kCellClose);
+}
+
+// A node cell as last written for a node: a cell depends only on its node's
+// address, value and tag, so it is written again from here while all three
+// are unchanged, which is checked in full before each use.
+struct CachedCell {
+    const TaggedNode *node;  // null: nothing cached yet
+    std::int64_t data;
+    char tag[kTagSize];
+    std::size_t size;
+    char text[kMaxCellSize];
+};
+
+// Cells cached during a Hanoi run, one slot for each 16-byte step of
+// address: the run's few live nodes, heap records of 16-byte multiples a
+// few steps apart, seldom share a slot.
+constexpr std::size_t kCachedCells = 1024;
+static_assert(std::has_single_bit(kCachedCells));
+constexpr unsigned kCellSlotShift = 4;
+
+// Copies the `size` bytes of a cached cell, which are at least
+// kCellCopyStep and at most twice that many, in two fixed-size moves that
+// may overlap within the cell: no library call for a few dozen bytes.
+constexpr std::size_t kCellCopyStep = 32;
+constexpr std::size_t kMinCellSize = text_size(kCellOpen) + kAddressWidth + text_size(kDataLabel) +
+                                     kValueWidth + text_size(kTagLabel) + text_size(kCellClose);
+static_assert(kMinCellSize >= kCellCopyStep && kMaxCellSize <= 2 * kCellCopyStep);
+
+char *put_cell_text(char *out, const char *text, std::size_t size)
+{
+    std::memcpy(out, text, kCellCopyStep);
+    std::memcpy(out + size - kCellCopyStep, text + size - kCellCopyStep, kCellCopyStep);
+    return out + size;
+}
+
+char *put_cached_node_cell(char *out, const TaggedNode *node, CachedCell *cells)
+{
+    const auto slot =
+        (reinterpret_cast<std::uintptr_t>(node) >> kCellSlotShift) & (kCachedCells - 1);
+    CachedCell &cell = cells[slot];
+    if (cell.node != node || cell.data != node->data ||
+        std::memcmp(cell.tag, node->s, kTagSize) != 0) {
+        cell.node = node;
+        cell.data = node->data;
+        std::memcpy(cell.tag, node->s, kTagSize);
+        cell.size = static_cast<std::size_t>(put_node_cell(cell.text, node) - cell.text);
+    }
+    return put_cell_text(out, cell.text, cell.size);
+}
+
+// Writes the node cell of `node` at `out`, from `cells` when given (it may
+// be null), and returns the end.
+char *put_any_node_cell(char *out, const TaggedNode *node, CachedCell *cells)
+{
+    return cells != nullptr ? put_cached_node_cell(out, node, cells) : put_node_cell(out, node);
+}
+
+// The nodes of one row line, in column order; null for a filler cell.
+struct RowNodes {
+    const TaggedNode *node[kCellsPerRow];
+};
+
+// Writes the row line of `nodes` at `out`, its line end included, and
+// returns the end.
+char *put_row(char *out, const RowNodes &nodes, CachedCell *cells)
+{
+    for (const TaggedNode *node : nodes.node) {
+        out = node != nullptr ? put_any_node_cell(out, node, cells) : put_text(out, kFiller);
+    }
+    *out++ = '\n';
+    return out;
+}
+
+// Writes the cell of one tower for row `row` at `out` and moves the tower's
+// cursor when a node cell is written; returns the end of the cell.
+char *put_cell(char *out, TaggedNode **cursor, std::int32_t count, std::int32_t row)
+{
+    if (count >= row && count != 0) {
+        out = put_node_cell(out, *cursor);
+        *cursor = (*cursor)->prev;
+        return out;
+    }
+    return put_text(out, kFiller);
+}
+
+// The node of a tower's cell in row `row`, as put_cell chooses it, or null
+// for filler; moves the tower's cursor past a node.
+const TaggedNode *cell_node(TaggedNode **cursor, std::int32_t count, std::int32_t row)
+{
+    if (count >= row && count != 0) {
+        const TaggedNode *node = *cursor;
+        *cursor = node->prev;
+        return node;
+    }
+    return nullptr;
+}
+
+// ---- The output buffer ------------------------------------------------------
+
+// Display text gathers in a buffer and goes to descriptor 1 in large writes,
+// after whatever stdout's stream holds. How much gathers before a write
+// depends on what standard output is: a whole buffer for a file or a device,
+// less for a pipe or a socket, whose reader keeps pace best with writes of
+// that size, and a terminal's user sees every display once it is complete.
+struct DisplayOutput {
+    char *bytes;           // the buffer
+    std::size_t size;      // its size
+    std::size_t used;      // bytes pending at its start
+    std::size_t capacity;  // bytes that may gather before the next write
+    bool terminal;         // standard output was a terminal when `used` left 0
+    CachedCell *cells;     // kCachedCells cells, or null to write every cell anew
+};
+
+// The buffer of the Hanoi run under way, in hanoi_tower's frame; null
+// outside a run.
+DisplayOutput *&run_output()
+{
+    static DisplayOutput *output = nullptr;
+    return output;
+}
+
+// Chooses how much gathers before the next write, for the standard output
+// of now.
+void size_for_stdout(DisplayOutput &output)
+{
+    struct stat status {};
+    output.terminal = false;
+    output.capacity = kDisplayStreamWrite;
+    if (fstat(STDOUT_FILENO, &status) == 0 && !S_ISFIFO(status.st_mode) &&
+        !S_ISSOCK(status.st_mode)) {
+        if (S_ISCHR(status.st_mode) && isatty(STDOUT_FILENO) != 0) {
+            output.terminal = true;
+        } else {
+            output.capacity = kDisplayFileWrite;
+        }
+    }
+    if (output.capacity > output.size) {
+        output.capacity = output.size;
+    }
+}
+
+// Ends the process with status 4 for a failed write of standard output,
+// with the description of `error` when there is one.
+[[noreturn]] void write_failed(int error)
+{
+    if (error != 0) {
+        std::fprintf(stderr, "list_hanoi: write error: %s\n", std::strerror(error));
+    } else {
+        std::fputs("list_hanoi: write error\n", stderr);
+    }
+    std::exit(4);
+}
+
+// Flushes stdout's stream and writes the pending display text after it.
+// Returns 0 when all of it was written, otherwise the error of the failed
+// write (-1 for an earlier failure of the stream that left no description);
+// the pending text is dropped either way.
+int write_pending(DisplayOutput &output)
+{
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    const int flush_error = errno;
+    const char *next = output.bytes;
+    const char *const stop = output.bytes + output.used;
+    output.used = 0;
+    if (!flushed) {
+        return flush_error != 0 ? flush_error : -1;
+    }
+    if (std::ferror(stdout) != 0) {
+        return -1;
+    }
+    while (next < stop) {
+        const ssize_t written = write(STDOUT_FILENO, next, static_cast<std::size_t>(stop - next));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        next += written;
+    }
+    return 0;
+}
+
+// Writes the pending display text; a failed write ends the process with
+// status 4.
+void write_pending_or_exit(DisplayOutput &output)
+{
+    const int error = write_pending(output);
+    if (error != 0) {
+        write_failed(error > 0 ? error : 0);
+    }
+}
+
+// Writes what is pending before a failure site ends the process: what was
+// printed before the failure stays printed, and the site keeps its own
+// status and message whatever becomes of this write.
+void write_pending_before_exit()
+{
+    DisplayOutput *output = run_output();
+    if (output != nullptr && output->used != 0) {
+        // The site's own message may describe the error of now.
+        const int error = errno;
+        write_pending(*output);
+        errno = error;
+    }
+}
+
+// Room for `size` more bytes of display text: the pending text is written
+// first when they would not fit. Returns where they go.
+char *room_for(DisplayOutput &output, std::size_t size)
+{
+    if (output.used != 0 && output.capacity - output.used < size) {
+        write_pending_or_exit(output);
+    }
+    if (output.used == 0) {
+        size_for_stdout(output);
+    }
+    return output.bytes + output.used;
+}
+
+void commit(DisplayOutput &output, const char *end)
+{
+    output.used = static_cast<std::size_t>(end - output.bytes);
+}
+
+// Writes one display of the three towers into `output`.
+// Writes one display of the three towers into `output`: the row lines from
+// the highest row number down, each tower walked from its tail along prev,
+// then the footer.
+void put_display(DisplayOutput &output, TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
+{
+    const std::int32_t count1 = length(tower1);
+    const std::int32_t count2 = length(tower2);
+    const std::int32_t count3 = length(tower3);
+    const std::int32_t rows = max(max(count1, count2), count3);
+    TaggedNode *cursor1 = end(tower1);
+    TaggedNode *cursor2 = end(tower2);
+    TaggedNode *cursor3 = end(tower3);
+
+    for (std::int32_t row = rows; row >= 1; --row) {
+        const RowNodes nodes{{cell_node(&cursor1, count1, row), cell_node(&cursor2, count2, row),
+                              cell_node(&cursor3, count3, row)}};
+        commit(output, put_row(room_for(output, kMaxRowSize), nodes, output.cells));
+    }
+    commit(output, put_text(room_for(output, text_size(kFooter)), kFooter));
+}
+
+static_assert(kDisplayStreamWrite >= kMaxRowSize && kDisplayStreamWrite >= sizeof kFooter - 1);
 
 TaggedNode *alloc_node_or_exit()
 {
     auto *node = static_cast<TaggedNode *>(std::malloc(sizeof(TaggedNode)));
     if (node == nullptr) {
+        write_pending_before_exit();
         std::perror("malloc: NULL");
         std::exit(2);
     }
@@ -61,75 +410,6 @@ TaggedNode *link_at_head(TaggedNode *node, TaggedNode *list)
     return node;
 }
 
-// Copies a literal without its zero byte and returns the end.
-template <std::size_t Size> char *put_text(char *out, const char (&text)[Size])
-{
-    std::memcpy(out, text, Size - 1);
-    return out + Size - 1;
-}
-
-char *put_padding(char *out, std::size_t used, std::size_t width)
-{
-    while (used < width) {
-        *out++ = ' ';
-        ++used;
-    }
-    return out;
-}
-
-// Writes the node cell of `node` at `out`, byte for byte what
-// printf("[%14p] data: [%4ld] s[%s]|") writes for it, and returns the end.
-// Fixed-size copies may write past the end of a field; the next field
-// overwrites them, and kMaxCellSize leaves room for the last.
-char *put_node_cell(char *out, const TaggedNode *node)
-{
-    // The address: 0x and its lowercase hex digits, right-aligned (a node's
-    // address is never null, which printf would show otherwise).
-    auto address = reinterpret_cast<std::uintptr_t>(node);
-    const auto hex_count =
-        static_cast<std::size_t>(address == 0 ? 1 : (std::bit_width(address) + 3) / 4);
-    *out++ = '[';
-    out = put_padding(out, hex_count + 2, kAddressWidth);
-    *out++ = '0';
-    *out++ = 'x';
-    for (std::size_t i = hex_count; i > 0; --i) {
-        out[i - 1] = "0123456789abcdef"[address & 0xf];
-        address >>= 4;
-    }
-    out += hex_count;
-
-    out = put_text(out, "] data: [");
-    char digits[kValueDigits];
-    const auto count = static_cast<std::size_t>(
-        std::to_chars(digits, digits + sizeof digits, node->data).ptr - digits);
-    out = put_padding(out, count, kValueWidth);
-    std::memcpy(out, digits, sizeof digits);
-    out += count;
-
-    out = put_text(out, "] s[");
-    std::memcpy(out, node->s, sizeof node->s);
-    out += strnlen(node->s, sizeof node->s);
-    return put_text(out, "]|");
-}
-
-// Writes the cell of one tower for row `row` at `out` and moves the tower's
-// cursor when a node cell is written; returns the end of the cell.
-char *put_cell(char *out, TaggedNode **cursor, std::int32_t count, std::int32_t row)
-{
-    if (count >= row && count != 0) {
-        out = put_node_cell(out, *cursor);
-        *cursor = (*cursor)->prev;
-        return out;
-    }
-    std::memcpy(out, kFiller, kFillerSize);
-    return out + kFillerSize;
-}
-
-void show(TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3)
-{
-    printftof(*tower1, *tower2, *tower3);
-}
-
 // Puts a copy of the source's head on the destination, then frees the old
 // head, so both are live for a moment.
 void move_head(TaggedNode **source, TaggedNode **destination)
@@ -137,6 +417,27 @@ void move_head(TaggedNode **source, TaggedNode **destination)
     TaggedNode *disk = *source;
     *destination = adv_add_head(*destination, static_cast<std::int32_t>(disk->data), disk->s);
     *source = del_head(disk);
+}
+
+// The recursive Towers of Hanoi procedure of hanoi_tower for n >= 1.
+void move_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
+                TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3)
+{
+    if (n == 1) {
+        if (*destination == nullptr) {
+            printftof(*tower1, *tower2, *tower3);
+        }
+        move_head(source, destination);
+        if (*source == nullptr) {
+            printftof(*tower1, *tower2, *tower3);
+        }
+        return;
+    }
+    move_tower(n - 1, source, spare, destination, tower1, tower2, tower3);
+    printftof(*tower1, *tower2, *tower3);
+    move_head(source, destination);
+    printftof(*tower1, *tower2, *tower3);
+    move_tower(n - 1, spare, destination, source, tower1, tower2, tower3);
 }
 
 }  // namespace
@@ -191,6 +492,7 @@ std::int32_t length(const TaggedNode *node)
 TaggedNode *get(TaggedNode *list, std::int32_t index)
 {
     if (index >= length(list)) {
+        write_pending_before_exit();
         std::exit(3);
     }
     TaggedNode *node = list;
@@ -231,6 +533,7 @@ void swap(TaggedNode *a, TaggedNode *b)
 {
     auto *scratch = static_cast<TaggedNode *>(std::malloc(sizeof(TaggedNode)));
     if (scratch == nullptr) {
+        write_pending_before_exit();
         std::exit(1);
     }
     scratch->data = a->data;
@@ -267,66 +570,55 @@ std::int32_t max(std::int32_t first, std::int32_t second)
 
 TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 {
-    char cell[kMaxCellSize];
-    const char *cell_end = put_cell(cell, &cursor, count, row);
-    std::fwrite(cell, 1, static_cast<std::size_t>(cell_end - cell), stdout);
+    char bytes[kMaxCellSize];
+    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, nullptr};
+    commit(output, put_cell(room_for(output, kMaxCellSize), &cursor, count, row));
+    write_pending_or_exit(output);
     return cursor;
 }
 
 void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
 {
-    const std::int32_t count1 = length(tower1);
-    const std::int32_t count2 = length(tower2);
-    const std::int32_t count3 = length(tower3);
-    const std::int32_t rows = max(max(count1, count2), count3);
-    TaggedNode *cursor1 = end(tower1);
-    TaggedNode *cursor2 = end(tower2);
-    TaggedNode *cursor3 = end(tower3);
-
-    char buffer[kDisplayBufferSize];
-    char *out = buffer;
-    for (std::int32_t row = rows; row >= 1; --row) {
-        if (static_cast<std::size_t>(buffer + sizeof buffer - out) < kMaxRowSize) {
-            std::fwrite(buffer, 1, static_cast<std::size_t>(out - buffer), stdout);
-            out = buffer;
+    DisplayOutput *run = run_output();
+    if (run != nullptr) {
+        put_display(*run, tower1, tower2, tower3);
+        if (run->terminal) {
+            write_pending_or_exit(*run);
         }
-        out = put_cell(out, &cursor1, count1, row);
-        out = put_cell(out, &cursor2, count2, row);
-        out = put_cell(out, &cursor3, count3, row);
-        *out++ = '\n';
+        return;
     }
-    if (static_cast<std::size_t>(buffer + sizeof buffer - out) < kFooterSize) {
-        std::fwrite(buffer, 1, static_cast<std::size_t>(out - buffer), stdout);
-        out = buffer;
-    }
-    std::memcpy(out, kFooter, kFooterSize);
-    out += kFooterSize;
-    std::fwrite(buffer, 1, static_cast<std::size_t>(out - buffer), stdout);
+    char bytes[kDisplayStreamWrite];
+    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, nullptr};
+    put_display(output, tower1, tower2, tower3);
+    write_pending_or_exit(output);
+}
+
+void flush_output()
+{
+    DisplayOutput output{nullptr, 0, 0, 0, false, nullptr};
+    write_pending_or_exit(output);
 }
 
 void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
                  TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3)
 {
+    if (n < 0) {
+        return;
+    }
     if (n == 0) {
         std::printf("No linked list");
         std::exit(6);
     }
-    if (n < 0) {
-        return;
+    // The run's displays gather here, on the stack, so that the program's
+    // static data and heap stay as small as its nodes make them.
+    char bytes[kDisplayFileWrite];
+    CachedCell cells[kCachedCells];
+    for (CachedCell &cell : cells) {
+        cell.node = nullptr;
     }
-    if (n == 1) {
-        if (*destination == nullptr) {
-            show(tower1, tower2, tower3);
-        }
-        move_head(source, destination);
-        if (*source == nullptr) {
-            show(tower1, tower2, tower3);
-        }
-        return;
-    }
-    hanoi_tower(n - 1, source, spare, destination, tower1, tower2, tower3);
-    show(tower1, tower2, tower3);
-    move_head(source, destination);
-    show(tower1, tower2, tower3);
-    hanoi_tower(n - 1, spare, destination, source, tower1, tower2, tower3);
+    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, cells};
+    run_output() = &output;
+    move_tower(n, source, destination, spare, tower1, tower2, tower3);
+    write_pending_or_exit(output);
+    run_output() = nullptr;
 }

@@ -4,32 +4,9 @@
 // second at start.
 #include "tagged_list.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
-
-namespace {
-
-// Ends a complete run: standard output is flushed and checked, so that text
-// lost to a full device or a closed descriptor fails the run with status 4
-// instead of passing for success.
-int finish_output()
-{
-    errno = 0;
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
-        return 0;
-    }
-    if (errno != 0) {
-        std::fprintf(stderr, "list_hanoi: write error: %s\n", std::strerror(errno));
-    } else {
-        std::fputs("list_hanoi: write error\n", stderr);
-    }
-    return 4;
-}
-
-}  // namespace
 
 int main()
 {
@@ -56,5 +33,9 @@ int main()
     // Tower 1 is the source, Tower 3 the destination, Tower 2 the spare; the
     // final towers stay allocated until the process ends.
     hanoi_tower(length(tower1), &tower1, &tower3, &tower2, &tower1, &tower2, &tower3);
-    return finish_output();
+
+    // Text lost to a full device or a closed descriptor fails the run with
+    // status 4 instead of passing for success.
+    flush_output();
+    return 0;
 }

@@ -2,6 +2,7 @@
 // display and the Towers of Hanoi mover that moves a list between towers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // One node of a tagged list, a separate heap record owned by the list that
@@ -65,25 +66,46 @@ TaggedNode *sort(TaggedNode *list);
 // The first argument when it is at least the second, otherwise the second.
 std::int32_t max(std::int32_t first, std::int32_t second);
 
-// Writes one cell of a display row to standard output and returns the
-// tower's cursor for the next row: with count >= row and count != 0, the
-// node cell "[%14p] data: [%4ld] s[%s]|" of `cursor` (which must be a node)
-// and its prev; otherwise the 33-asterisk filler cell and `cursor`, unread.
+// A display goes to descriptor 1 after whatever stdout's stream holds, which
+// is flushed first. printextra and printftof write their text before they
+// return; within hanoi_tower the displays gather in a buffer of the run and
+// are written in pieces of up to kDisplayFileWrite bytes when standard output
+// is a regular file or a device, kDisplayStreamWrite when it is a pipe or a
+// socket, and after each display on a terminal, and all of it before the run
+// returns or a failure site ends it. A failed write ends the process with
+// status 4 after "list_hanoi: write error: <description>" on standard error;
+// nothing more is written or computed.
+constexpr std::size_t kDisplayFileWrite = std::size_t{1} << 20;
+constexpr std::size_t kDisplayStreamWrite = std::size_t{16} << 10;
+
+// Writes one cell of a display row and returns the tower's cursor for the
+// next row: with count >= row and count != 0, the node cell
+// "[%14p] data: [%4ld] s[%s]|" of `cursor` (which must be a node) and its
+// prev; otherwise the 33-asterisk filler cell and `cursor`, unread.
 TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row);
 
-// Writes one display of three towers given by their heads (each may be null)
-// to standard output: one row line for each level of the tallest tower, each
-// tower bottom-aligned with its tail on top, then the three-line footer and an
-// empty line. Reads the towers only and allocates nothing. Can't fail.
+// Writes one display of three towers given by their heads (each may be null):
+// one row line for each level of the tallest tower, each tower bottom-aligned
+// with its tail on top, then the three-line footer and an empty line. Reads
+// the towers only and allocates nothing; status 4 on a failed write.
 void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3);
+
+// Flushes stdout's stream. Ends the process with status 4 after
+// "list_hanoi: write error: <description>" on standard error (without
+// ": <description>" when the stream had failed earlier and gives none) when
+// a write fails or had failed.
+void flush_output();
 
 // Moves the top n nodes of *source onto *destination by the recursive Towers
 // of Hanoi procedure, with *spare as the spare, showing the three towers
 // *tower1, *tower2, *tower3 (always in that order) at the fixed points of the
 // run. A move puts a copy of the source's head on the destination before it
 // frees the old head, so at most one node more than the towers hold is live.
-// The value travels as 32 bits. *source must hold at least n nodes; a
-// negative n moves nothing. n == 0 prints "No linked list", with no line end,
-// and ends the process with status 6; status 2 from adv_add_head.
+// The value travels as its low 32 bits, sign-extended. *source must hold at
+// least n nodes. A run of n >= 1 returns with all its text written and
+// stdout's stream flushed (status 4 as flush_output). A negative n does
+// nothing at all. n == 0 prints
+// "No linked list", with no line end, and ends the process with status 6;
+// status 2 from adv_add_head.
 void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
                  TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -206,6 +207,76 @@ TEST(HanoiRun, OneTwoAndThreeDisksShowTheirDisplaysExactly)
             shown.push_back(without_addresses(display));
         }
         EXPECT_EQ(c.expected, shown);
+    }
+}
+
+TEST(HanoiRun, ARunLongerThanItsBufferIsWrittenWhole)
+{
+    // Twelve disks write about 4 MB, several times the run's buffer.
+    const int n = 12;
+    const Towers start = {disks(n), {}, {}};
+    const Outcome outcome = run_and_check(start, n, 0, 2);
+    EXPECT_EQ(expected_display_count(n), static_cast<long>(outcome.displays.size()));
+}
+
+TEST(HanoiRun, NegativeCountChangesAndPrintsNothing)
+{
+    TaggedNode *t1 = make_list({{1, "A"}, {2, "B"}});
+    TaggedNode *t2 = make_list({{3, "C"}});
+    TaggedNode *t3 = nullptr;
+    const Towers before = {contents_of(t1), contents_of(t2), contents_of(t3)};
+    TaggedNode *const heads[] = {t1, t2, t3};
+    for (const std::int32_t n : {-1, -2, INT32_MIN}) {
+        SCOPED_TRACE(n);
+        heap_watch_start(3);
+        const std::string out =
+            capture_stdout([&] { hanoi_tower(n, &t1, &t3, &t2, &t1, &t2, &t3); });
+        const HeapCount heap = heap_watch_stop();
+        EXPECT_EQ("", out);
+        EXPECT_EQ(0, heap.allocations);
+        EXPECT_EQ(0, heap.frees);
+        EXPECT_EQ(heads[0], t1);
+        EXPECT_EQ(heads[1], t2);
+        EXPECT_EQ(heads[2], t3);
+        EXPECT_EQ(before, (Towers{contents_of(t1), contents_of(t2), contents_of(t3)}));
+    }
+    free_list(t1);
+    free_list(t2);
+}
+
+TEST(HanoiRun, AValueBeyond32BitsArrivesAsItsLow32BitsSignExtended)
+{
+    const struct {
+        std::int64_t value, arrives;
+    } cases[] = {
+        {74, 74},
+        {-5, -5},
+        {INT64_C(0x100000000), 0},
+        {INT64_C(0x17fffffff), INT32_MAX},
+        {INT64_C(0x180000001), -INT64_C(0x7fffffff)},
+        {INT64_C(0x7fffffff00000005), 5},
+        {INT64_MIN, 0},
+        {-INT64_C(0x100000001), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        TaggedNode *t1 = make_list({{c.value, "WIDE"}});
+        TaggedNode *t2 = nullptr;
+        TaggedNode *t3 = nullptr;
+        const std::string out =
+            capture_stdout([&] { hanoi_tower(1, &t1, &t3, &t2, &t1, &t2, &t3); });
+        ASSERT_EQ(nullptr, t1);
+        ASSERT_NE(nullptr, t3);
+        EXPECT_EQ(c.arrives, t3->data);
+        EXPECT_EQ("WIDE", std::string(t3->s));
+        std::vector<ShownTowers> displays;
+        ASSERT_TRUE(parse_displays(out, displays));
+        ASSERT_EQ(2U, displays.size());
+        ASSERT_EQ(1U, displays[0][0].size());
+        ASSERT_EQ(1U, displays[1][2].size());
+        EXPECT_EQ(c.value, displays[0][0][0].data) << "the first display shows the value as it was";
+        EXPECT_EQ(c.arrives, displays[1][2][0].data);
+        free_list(t3);
     }
 }
 

@@ -18,6 +18,16 @@ namespace {
 
 const std::string kFiller = filler_cell();
 
+// The footer as it must read: a rule of 106 hyphens, the title line of three
+// 35-character cells (the title, blanks, a bar), the rule, an empty line.
+std::string literal_footer()
+{
+    const std::string rule(106, '-');
+    const std::string title = "Tower 1                           |Tower 2                          "
+                              " |Tower 3                           |";
+    return rule + "\n" + title + "\n" + rule + "\n\n";
+}
+
 struct Cell {
     std::string text;
     TaggedNode *returned;
@@ -69,19 +79,6 @@ TEST(TowerDisplay, MaxGivesTheLarger)
     }
 }
 
-TEST(TowerDisplay, FooterTextIsFixed)
-{
-    const std::string text = footer();
-    const std::string rule(106, '-');
-    const std::string title = "Tower 1                           |Tower 2                          "
-                              " |Tower 3                           |";
-    EXPECT_EQ(rule + "\n" + title + "\n" + rule + "\n\n", text);
-    EXPECT_EQ(105U, title.size());
-    EXPECT_EQ('|', title[34]);
-    EXPECT_EQ('|', title[69]);
-    EXPECT_EQ(34U, kFiller.size());
-}
-
 TEST(TowerDisplay, PrintextraWritesFillerAndLeavesTheCursorUnread)
 {
     // A cursor that must not be read: touching it would crash.
@@ -96,7 +93,7 @@ TEST(TowerDisplay, PrintextraWritesFillerAndLeavesTheCursorUnread)
     for (const auto &c : cases) {
         SCOPED_TRACE("count " + std::to_string(c.count) + ", row " + std::to_string(c.row));
         const Cell cell = cell_of(c.cursor, c.count, c.row);
-        EXPECT_EQ(kFiller, cell.text);
+        EXPECT_EQ("*********************************|", cell.text);
         EXPECT_EQ(c.cursor, cell.returned);
     }
 }
@@ -185,7 +182,9 @@ std::string row(const std::string &a, const std::string &b, const std::string &c
 
 TEST(TowerDisplay, NoNodesGiveTheFooterAlone)
 {
-    EXPECT_EQ(footer(), display_of(nullptr, nullptr, nullptr));
+    EXPECT_EQ(literal_footer(), display_of(nullptr, nullptr, nullptr));
+    // The parser's footer, which the other tests use, reads the same.
+    EXPECT_EQ(literal_footer(), footer());
 }
 
 TEST(TowerDisplay, OneNodeStandsInItsColumn)
@@ -241,23 +240,35 @@ TEST(TowerDisplay, TowersOfDifferentHeightsStandOnTheLastLine)
     free_list(three);
 }
 
-TEST(TowerDisplay, TallDisplaysAreWrittenWhole)
+TEST(TowerDisplay, TallDisplaysAreWrittenWholeWhereverTheBufferEnds)
 {
-    // More row lines than fit in one write of the display's buffer.
-    Contents tall;
-    for (int i = 0; i < 300; ++i) {
-        tall.push_back({i * 1000, numbered("T", i)});
+    // A display gathers in a buffer of kDisplayStreamWrite bytes before it is
+    // written. Rows of one node cell and two fillers, counted from 1 to past
+    // twice what the buffer holds, put its end in every place: inside a row,
+    // just before the footer, inside the footer, just after it.
+    TaggedNode *probe = make_list({{1, "P"}});
+    const std::size_t row_size = node_cell(probe).size() + 2 * kFiller.size() + 1;
+    free_list(probe);
+    // One row more moves the buffer's end by less than the footer's length,
+    // so some row counts end it inside the footer.
+    ASSERT_LT(row_size, footer().size());
+    const std::size_t most_rows = 2 * kDisplayStreamWrite / row_size + 2;
+    for (std::size_t rows = 1; rows <= most_rows; ++rows) {
+        Contents tall;
+        for (std::size_t i = 0; i < rows; ++i) {
+            tall.push_back(
+                {static_cast<std::int64_t>(i % 10), numbered("T", static_cast<long>(i % 10))});
+        }
+        TaggedNode *a = make_list(tall);
+        const std::vector<TaggedNode *> n = nodes_of(a);
+        std::string expected;
+        for (std::size_t r = n.size(); r >= 1; --r) {
+            expected += row(node_cell(n[r - 1]), kFiller, kFiller);
+        }
+        const std::string text = display_of(a, nullptr, nullptr);
+        free_list(a);
+        ASSERT_EQ(expected + footer(), text) << rows << " rows";
     }
-    TaggedNode *a = make_list(tall);
-    TaggedNode *c = make_list({{5, "C"}});
-    const std::vector<TaggedNode *> n = nodes_of(a);
-    std::string expected;
-    for (std::size_t r = n.size(); r >= 1; --r) {
-        expected += row(node_cell(n[r - 1]), kFiller, r == 1 ? node_cell(c) : kFiller);
-    }
-    EXPECT_EQ(expected + footer(), display_of(a, nullptr, c));
-    free_list(a);
-    free_list(c);
 }
 
 }  // namespace
