@@ -3,11 +3,18 @@ BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
 ASAN_BUILD_DIR ?= build-asan
 BENCH_BUILD_DIR ?= build-bench
+COVERAGE_BUILD_DIR ?= build-coverage
+# The CMake build type of the test builds (make test): RelWithDebInfo,
+# Release or Debug.
+BUILD_TYPE     ?= RelWithDebInfo
+# The gcov that matches the compiler: `make coverage CXX=clang++
+# GCOV="llvm-cov-14 gcov"` for clang.
+GCOV           ?= gcov
 PREFIX         ?= /usr/local
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
 
-.PHONY: all build run test bench lint format format-check install clean
+.PHONY: all build run test coverage bench lint format format-check install clean
 
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp tests/support/*.cpp)
@@ -28,12 +35,30 @@ run: build
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the unit tests and the instrumented programs there.
 test:
-	$(CMAKE) -S . -B $(TEST_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
-	$(CMAKE) --build $(TEST_BUILD_DIR) -j $(JOBS)
-	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	$(CMAKE) -S . -B $(ASAN_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
-	$(CMAKE) --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDEMOS_TESTS=ON \
+	  -DDEMOS_WERROR=ON
+	$(CMAKE) --build "$(TEST_BUILD_DIR)" -j $(JOBS)
+	cd "$(TEST_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDEMOS_TESTS=ON \
+	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
+	$(CMAKE) --build "$(ASAN_BUILD_DIR)" -j $(JOBS)
+	cd "$(ASAN_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+
+# Builds the tests with coverage counters (gcc's --coverage) in a build of
+# their own, runs the whole suite there, then prints gcovr's line and
+# branch summary of the three programs' sources and writes an HTML report
+# to $(COVERAGE_BUILD_DIR)/coverage/index.html. Needs gcovr.
+coverage:
+	$(CMAKE) -S . -B "$(COVERAGE_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DDEMOS_TESTS=ON \
+	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON
+	$(CMAKE) --build "$(COVERAGE_BUILD_DIR)" -j $(JOBS)
+	find "$(COVERAGE_BUILD_DIR)" -name '*.gcda' -delete
+	cd "$(COVERAGE_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+	mkdir -p "$(COVERAGE_BUILD_DIR)/coverage"
+	gcovr --root . --object-directory "$(COVERAGE_BUILD_DIR)" --gcov-executable "$(GCOV)" \
+	  --filter 'list_xor/' --filter 'list_hanoi/' --filter 'bst_demo/' \
+	  --exclude-unreachable-branches --exclude-throw-branches \
+	  --txt - --html-details "$(COVERAGE_BUILD_DIR)/coverage/index.html" --print-summary
 
 # Throughput benchmarks (Google Benchmark), in an optimised build of their own.
 bench:
@@ -62,4 +87,4 @@ install: build
 	$(CMAKE) --install $(BUILD_DIR) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_BUILD_DIR) $(ASAN_BUILD_DIR) $(BENCH_BUILD_DIR) $(COVERAGE_BUILD_DIR)
