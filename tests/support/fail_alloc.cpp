@@ -95,8 +95,9 @@ extern "C" int __libc_start_main(MainFn main, int argc, char **argv, void (*init
     return real(counted_main, argc, argv, init, fini, rtld_fini, stack_end);
 }
 
-// An exit called from main ends main's run too.
-extern "C" [[noreturn]] void exit(int status) noexcept
+// An exit called from main ends main's run too. (The C library's
+// declaration makes it noreturn.)
+extern "C" void exit(int status) noexcept
 {
     injector().in_main = false;
     using ExitFn = void (*)(int);

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <unistd.h>
 #include <vector>
 
@@ -55,8 +55,24 @@ std::string binary_file()
 // `text` with each printed address, and the blanks that pad it, as "ADDR".
 std::string without_addresses(const std::string &text)
 {
-    static const std::regex address(" *0x[0-9a-f]+");
-    return std::regex_replace(text, address, "ADDR");
+    auto hex = [&text](std::size_t at) {
+        return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 2, "0x") == 0 && hex(at + 2)) {
+            while (!out.empty() && out.back() == ' ') {
+                out.pop_back();
+            }
+            out += "ADDR";
+            for (at += 2; hex(at); ++at) {
+            }
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
 }
 
 RunOptions same_layout(long long seconds)

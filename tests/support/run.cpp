@@ -232,8 +232,10 @@ void check_preloads(const std::string &program, const std::vector<std::string> &
             found = found || entry == name;
         }
         if (!found) {
-            std::string message = "the preload library " + name + " (" + path +
-                                  ") did not load into " + program + "\n";
+            std::string message = "the preload library ";
+            message += name;
+            message += " (" + path + ") did not load into ";
+            message += program + "\n";
             for (const std::string &note : result.notes) {
                 message += note + "\n";
             }
