@@ -72,7 +72,7 @@ lint:
 	$(CMAKE) -S . -B $(TEST_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
 	clang-tidy -p $(TEST_BUILD_DIR) --quiet $(PROGRAM_SOURCES)
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
-	  --suppress=useStlAlgorithm --error-exitcode=1 --quiet \
+	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
 	  -I list_xor -I list_hanoi -I bst_demo -I tests/support $(PROGRAM_SOURCES)
 
 # Formats the code in place with .clang-format; format-check only reports.
