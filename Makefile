@@ -3,23 +3,32 @@ BUILD_DIR      ?= build
 TEST_BUILD_DIR ?= build-test
 ASAN_BUILD_DIR ?= build-asan
 BENCH_BUILD_DIR ?= build-bench
+COVERAGE_BUILD_DIR ?= build-coverage
+# The CMake build type of the test builds (make test): RelWithDebInfo,
+# Release or Debug.
+BUILD_TYPE     ?= RelWithDebInfo
+# The gcov that matches the compiler: `make coverage CXX=clang++
+# GCOV="llvm-cov-14 gcov"` for clang.
+GCOV           ?= gcov
 PREFIX         ?= /usr/local
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
 
-.PHONY: all build run test bench bench-build bench-smoke lint format format-check install package \
-        clean
+.PHONY: all build run test coverage bench bench-build bench-smoke lint format format-check install \
+        package clean
 
 # The sources that lint and format look at.
-PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp tests/support/*.cpp)
+PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp replay/*.cpp \
+                     tests/support/*.cpp)
 FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_hanoi/*.h \
-                     bst_demo/*.cpp bst_demo/*.h tests/*/*.cpp tests/*/*.h bench/*.cpp)
+                     bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h tests/*/*.cpp \
+                     tests/*/*.h bench/*.cpp)
 
 all: build
 
 build:
-	$(CMAKE) -S . -B $(BUILD_DIR)
-	$(CMAKE) --build $(BUILD_DIR) -j $(JOBS)
+	$(CMAKE) -S . -B "$(BUILD_DIR)"
+	$(CMAKE) --build "$(BUILD_DIR)" -j $(JOBS)
 
 # Builds quietly (the build's output is shown only when it fails), then runs
 # each demo in turn; a documented status is shown and does not fail. The
@@ -34,36 +43,56 @@ run:
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the unit tests and the instrumented programs there.
 test:
-	$(CMAKE) -S . -B $(TEST_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
-	$(CMAKE) --build $(TEST_BUILD_DIR) -j $(JOBS)
-	cd $(TEST_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
-	$(CMAKE) -S . -B $(ASAN_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
-	$(CMAKE) --build $(ASAN_BUILD_DIR) -j $(JOBS)
-	cd $(ASAN_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDEMOS_TESTS=ON \
+	  -DDEMOS_WERROR=ON
+	$(CMAKE) --build "$(TEST_BUILD_DIR)" -j $(JOBS)
+	cd "$(TEST_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDEMOS_TESTS=ON \
+	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
+	$(CMAKE) --build "$(ASAN_BUILD_DIR)" -j $(JOBS)
+	cd "$(ASAN_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+
+# Builds the tests with coverage counters (gcc's --coverage) in a build of
+# their own, runs the whole suite there, then prints gcovr's line and
+# branch summary of the three programs' sources and writes an HTML report
+# to $(COVERAGE_BUILD_DIR)/coverage/index.html. Needs gcovr.
+coverage:
+	$(CMAKE) -S . -B "$(COVERAGE_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DDEMOS_TESTS=ON \
+	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON
+	$(CMAKE) --build "$(COVERAGE_BUILD_DIR)" -j $(JOBS)
+	find "$(COVERAGE_BUILD_DIR)" -name '*.gcda' -delete
+	cd "$(COVERAGE_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+	mkdir -p "$(COVERAGE_BUILD_DIR)/coverage"
+	gcovr --root . --object-directory "$(COVERAGE_BUILD_DIR)" --gcov-executable "$(GCOV)" \
+	  --filter 'list_xor/' --filter 'list_hanoi/' --filter 'bst_demo/' \
+	  --exclude-unreachable-branches --exclude-throw-branches \
+	  --txt - --html-details "$(COVERAGE_BUILD_DIR)/coverage/index.html" --print-summary
 
 # Benchmarks in an optimised build of their own: the display and sort
 # (Google Benchmark), then list_hanoi as a whole against cat of the same
 # bytes on three sinks (bench/whole_program.sh, needs hyperfine).
 # bench-smoke runs each of them briefly, to show that they still work.
 bench-build:
-	$(CMAKE) -S . -B $(BENCH_BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DDEMOS_BENCH=ON
-	$(CMAKE) --build $(BENCH_BUILD_DIR) -j $(JOBS)
+	$(CMAKE) -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DDEMOS_BENCH=ON
+	$(CMAKE) --build "$(BENCH_BUILD_DIR)" -j $(JOBS)
 
 bench: bench-build
-	$(BENCH_BUILD_DIR)/bin/list_hanoi_bench
-	bench/whole_program.sh $(BENCH_BUILD_DIR)/bin/list_hanoi $(BENCH_BUILD_DIR)/lib/libfixed_time.so
+	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench"
+	bench/whole_program.sh "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
+	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
 
 bench-smoke: bench-build
-	$(BENCH_BUILD_DIR)/bin/list_hanoi_bench --benchmark_min_time=0.01
-	bench/whole_program.sh --smoke $(BENCH_BUILD_DIR)/bin/list_hanoi $(BENCH_BUILD_DIR)/lib/libfixed_time.so
+	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench" --benchmark_min_time=0.01
+	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
+	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
 # test support; any finding fails.
 lint:
-	$(CMAKE) -S . -B $(TEST_BUILD_DIR) -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
-	clang-tidy -p $(TEST_BUILD_DIR) --quiet $(PROGRAM_SOURCES)
+	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
+	clang-tidy -p "$(TEST_BUILD_DIR)" --quiet $(PROGRAM_SOURCES)
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
-	  --suppress=useStlAlgorithm --error-exitcode=1 --quiet \
+	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
 	  -I list_xor -I list_hanoi -I bst_demo -I tests/support $(PROGRAM_SOURCES)
 
 # Formats the code in place with .clang-format; format-check only reports.
@@ -83,4 +112,5 @@ package: build
 	$(CMAKE) --build "$(BUILD_DIR)" --target package
 
 clean:
-	rm -rf "$(BUILD_DIR)" "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(BENCH_BUILD_DIR)"
+	rm -rf "$(BUILD_DIR)" "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(BENCH_BUILD_DIR)" \
+	  "$(COVERAGE_BUILD_DIR)"

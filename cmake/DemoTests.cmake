@@ -4,10 +4,12 @@
 # Adds a program's two test executables, both run through CTest:
 # <program>_unit_tests, the operations in process, in every build; and
 # <program>_program_tests, the built program end to end with the preloaded
-# clock fixer and allocation-failure injector, in the ordinary build only
-# (the sanitizer owns the allocator), which finds the program through the
-# compile definition <PROGRAM>_BIN. A sanitizer build runs the instrumented
-# program once instead, as <Name>Sanitized.CompleteRun, in SANITIZED_ENV.
+# clock fixer and allocation and write failure injectors, in the ordinary
+# build only (the sanitizer owns the allocator), which finds the program
+# through the compile definition <PROGRAM>_BIN. A sanitizer build runs the
+# instrumented program once instead, as <Name>Sanitized.CompleteRun, in
+# SANITIZED_ENV; a library of its LD_PRELOAD that the loader cannot load
+# fails that run.
 function(demo_tests program)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE" "UNIT;PROGRAM;UNIT_LINK_OPTIONS;SANITIZED_ENV")
 
@@ -20,8 +22,9 @@ function(demo_tests program)
   if(DEMOS_SANITIZE)
     set(run ${arg_SUITE}Sanitized.CompleteRun)
     add_test(NAME ${run} COMMAND ${program})
-    set_tests_properties(${run} PROPERTIES ENVIRONMENT
-      "${arg_SANITIZED_ENV};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1")
+    set_tests_properties(${run} PROPERTIES
+      ENVIRONMENT "${arg_SANITIZED_ENV};UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+      FAIL_REGULAR_EXPRESSION "from LD_PRELOAD cannot be preloaded")
   else()
     string(TOUPPER ${program} upper)
     add_executable(${program}_program_tests ${arg_PROGRAM})

@@ -297,6 +297,13 @@ void size_for_stdout(DisplayOutput &output)
 // the pending text is dropped either way.
 int write_pending(DisplayOutput &output)
 {
+    // A write of the stream that failed already left its error in errno,
+    // which no call since has set again.
+    if (std::ferror(stdout) != 0) {
+        const int error = errno;
+        output.used = 0;
+        return error != 0 ? error : -1;
+    }
     errno = 0;
     const bool flushed = std::fflush(stdout) == 0;
     const int flush_error = errno;

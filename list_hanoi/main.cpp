@@ -8,6 +8,19 @@
 #include <cstdlib>
 #include <ctime>
 
+namespace {
+
+// Once a write of standard output has failed, nothing more is computed: the
+// run ends with status 4 and the error of that write (flush_output).
+void stop_if_output_failed()
+{
+    if (std::ferror(stdout) != 0) {
+        flush_output();
+    }
+}
+
+}  // namespace
+
 int main()
 {
     TaggedNode *tower1 = nullptr;
@@ -16,6 +29,7 @@ int main()
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     std::puts("Generated linked list (method of head)");
+    stop_if_output_failed();
 
     // Values 0 to 74 are kept; the first draw of 75 or more ends the list.
     std::int32_t value = std::rand() % 100;
@@ -25,10 +39,12 @@ int main()
     }
     pr(tower1);
     std::printf("Length of linked list is: %d\n", length(tower1));
-
     std::puts("Sorted linked list");
+    stop_if_output_failed();
+
     sort(tower1);
     pr(tower1);
+    stop_if_output_failed();
 
     // Tower 1 is the source, Tower 3 the destination, Tower 2 the spare; the
     // final towers stay allocated until the process ends.

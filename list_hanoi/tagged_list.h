@@ -91,9 +91,9 @@ TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3);
 
 // Flushes stdout's stream. Ends the process with status 4 after
-// "list_hanoi: write error: <description>" on standard error (without
-// ": <description>" when the stream had failed earlier and gives none) when
-// a write fails or had failed.
+// "list_hanoi: write error: <description>" on standard error when a write
+// fails or had failed (an earlier failure is told by the error it left in
+// errno, and without ": <description>" when errno holds none).
 void flush_output();
 
 // Moves the top n nodes of *source onto *destination by the recursive Towers

@@ -209,7 +209,7 @@ TEST(TreeDeletion, EveryOrderOfDeletionEmptiesTheTree)
 
 TEST(TreeDeletion, FreesTheNodeItUnlinks)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(DEMOS_ADDRESS_SANITIZER)
     GTEST_SKIP() << "memcheck cannot run a sanitizer build, which checks this itself";
 #endif
     // The case tests above free every tree they build, so under memcheck a

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -11,8 +14,21 @@
 
 namespace {
 
+// Skips the test when the run's address layout could not be fixed.
+void skip_unless_layout_fixed(const RunResult &run)
+{
+    if (!run.layout_failure.empty()) {
+        GTEST_SKIP() << "the address layout could not be fixed (" << run.layout_failure
+                     << "), so printed addresses differ from run to run";
+    }
+}
+
 void expect_same_run(const RunResult &plain, const RunResult &run)
 {
+    skip_unless_layout_fixed(run);
+    if (testing::Test::IsSkipped()) {
+        return;
+    }
     ASSERT_TRUE(run.exited) << describe(run);
     EXPECT_EQ(plain.status, run.status);
     EXPECT_EQ(plain.out, run.out);
@@ -36,6 +52,29 @@ std::string binary_file()
     return path;
 }
 
+// `text` with each printed address, and the blanks that pad it, as "ADDR".
+std::string without_addresses(const std::string &text)
+{
+    auto hex = [&text](std::size_t at) {
+        return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 2, "0x") == 0 && hex(at + 2)) {
+            while (!out.empty() && out.back() == ' ') {
+                out.pop_back();
+            }
+            out += "ADDR";
+            for (at += 2; hex(at); ++at) {
+            }
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
 RunOptions same_layout(long long seconds)
 {
     RunOptions options = fixed_clock(seconds);
@@ -48,6 +87,10 @@ RunOptions same_layout(long long seconds)
 void expect_input_ignored(const std::string &program, long long seconds)
 {
     const RunResult plain = run_program(program, same_layout(seconds));
+    skip_unless_layout_fixed(plain);
+    if (testing::Test::IsSkipped()) {
+        return;
+    }
     ASSERT_TRUE(plain.exited) << describe(plain);
 
     std::vector<std::string> many;
@@ -108,4 +151,43 @@ void expect_write_errors_reported(const std::string &program, const std::string 
         EXPECT_EQ(4, run.status);
         EXPECT_EQ(name + ": write error: " + c.description + "\n", run.err);
     }
+}
+
+FirstWriteFailure run_with_first_write_failing(const std::string &program, long long seconds)
+{
+    FirstWriteFailure runs;
+    const RunResult captured = run_program(program, fixed_clock(seconds));
+    RunOptions on_terminal = same_layout(seconds);
+    on_terminal.stdout_mode = StdoutMode::Terminal;
+
+    RunOptions past_the_last = on_terminal;
+    add_write_failure(past_the_last, 1000000);
+    runs.complete = run_program(program, past_the_last);
+    add_write_failure(on_terminal, 1);
+    runs.failed = run_program(program, on_terminal);
+    if (!runs.complete.layout_failure.empty()) {
+        for (RunResult *run : {&runs.complete, &runs.failed}) {
+            run->out = without_addresses(run->out);
+        }
+    }
+
+    EXPECT_TRUE(runs.complete.exited) << describe(runs.complete);
+    EXPECT_EQ(0, runs.complete.status) << describe(runs.complete);
+    EXPECT_EQ("", runs.complete.err);
+    EXPECT_EQ(std::vector<std::string>{}, runs.complete.notes);
+    // stdio's buffer for a terminal is smaller than for a file, so the heap
+    // addresses differ by the difference.
+    EXPECT_EQ(without_addresses(captured.out), without_addresses(runs.complete.out));
+    EXPECT_LT(1, std::count(runs.complete.out.begin(), runs.complete.out.end(), '\n'))
+        << "the first write is not an early one";
+    EXPECT_EQ(
+        std::vector<std::string>{"fail_write: failed write 1 with errno " + std::to_string(EIO)},
+        runs.failed.notes);
+    return runs;
+}
+
+std::string without_first_line(const std::string &text)
+{
+    const std::size_t end = text.find('\n');
+    return end == std::string::npos ? "" : text.substr(end + 1);
 }

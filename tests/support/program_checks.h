@@ -2,12 +2,15 @@
 // clock fixed at a given second.
 #pragma once
 
+#include "run.h"
+
 #include <string>
 
 // The program's output and status stay those of a plain run when it gets
 // many, very long or non-UTF-8 arguments, an empty environment, or a
 // closed or binary standard input. Every run has the same address layout,
-// so printed heap addresses compare too.
+// so printed heap addresses compare too; where the layout cannot be fixed
+// (personality refused, as in some containers) the test is skipped.
 void expect_input_ignored(const std::string &program, long long seconds);
 
 // A complete run whose standard output cannot be written (a full device, a
@@ -15,3 +18,20 @@ void expect_input_ignored(const std::string &program, long long seconds);
 // "<name>: write error: <description>".
 void expect_write_errors_reported(const std::string &program, const std::string &name,
                                   long long seconds);
+
+// Two runs on a terminal, where stdio writes each line as it ends, with
+// the write failure injector. `complete`: the failure set past the last
+// write, which must give the run captured to a file, printed addresses
+// aside, in more than one write. `failed`: the first write fails with EIO and every
+// later one succeeds; its notes must show that write failed and no other.
+// The two runs have one address layout; where it cannot be fixed, each
+// printed address of their output reads ADDR.
+struct FirstWriteFailure {
+    RunResult complete;
+    RunResult failed;
+};
+FirstWriteFailure run_with_first_write_failing(const std::string &program, long long seconds);
+
+// `text` from its second line on (empty when it has one line or none): a
+// terminal's first write holds the first line.
+std::string without_first_line(const std::string &text);

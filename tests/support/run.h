@@ -1,41 +1,66 @@
 // Runs a built program as a child process and collects what it did.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 enum class StdinMode { DevNull, Closed, File };
-enum class StdoutMode { Capture, DevFull, Closed };
+
+// Capture: a regular file, so stdio buffers the output fully. Terminal: a
+// pseudo-terminal in raw mode, so stdio flushes each line and the bytes
+// arrive unchanged. Pipe: a pipe whose reader counts the bytes and leaves,
+// closing its end, once it has read `pipe_keep` of them.
+enum class StdoutMode { Capture, Terminal, Pipe, DevNull, DevFull, Closed };
 
 struct RunOptions {
     std::vector<std::string> args;     // argv[1] onwards
     std::vector<std::string> env;      // NAME=value entries added to the environment
     bool clear_env = false;            // start from an empty environment
-    std::vector<std::string> preload;  // libraries for LD_PRELOAD
+    std::vector<std::string> preload;  // paths of the libraries to preload
     std::vector<std::string> wrapper;  // a command to run the program under (valgrind ...)
     StdinMode stdin_mode = StdinMode::DevNull;
     std::string stdin_file;  // with StdinMode::File
     StdoutMode stdout_mode = StdoutMode::Capture;
+    std::size_t pipe_keep = 0;     // with StdoutMode::Pipe
+    bool ignore_sigpipe = false;   // the program starts with SIGPIPE ignored
     bool fixed_addresses = false;  // no address space randomisation, so
                                    // heap addresses repeat from run to run
 };
 
 struct RunResult {
-    bool exited = false;  // ended by exit or return from main
-    int status = -1;      // the exit status when `exited`
-    int signal = 0;       // the signal that ended it otherwise
-    std::string out;      // standard output, with StdoutMode::Capture
-    std::string err;      // standard error
+    bool exited = false;     // ended by exit or return from main
+    int status = -1;         // the exit status when `exited`
+    int signal = 0;          // the signal that ended it otherwise
+    std::string out;         // standard output, with StdoutMode::Capture or Terminal
+    std::string err;         // standard error
+    std::size_t piped = 0;   // bytes read from the pipe, with StdoutMode::Pipe
+    double cpu_seconds = 0;  // user and system time of the run
+    long max_rss_kib = 0;    // its peak resident memory
+    // With fixed_addresses: why the layout could not be fixed (the error of
+    // personality), empty when address randomisation was off.
+    std::string layout_failure;
+    // What the preload libraries noted besides their loading, one line each
+    // ("fail_write: failed write 1 with errno 5").
+    std::vector<std::string> notes;
 };
 
-// Starts `program` with `options` and waits for it. Throws on a failure to
-// start it; whatever the child does is reported in the result.
+// Starts `program` with `options` and waits for it. Throws when it cannot
+// be started, and when a library of `options.preload` did not load into it
+// (the message names the library); whatever else the child does is
+// reported in the result.
 RunResult run_program(const std::string &program, const RunOptions &options = {});
 
 // The options for a replayable run: the clock fixed at `seconds` through the
 // clock-fixing preload library, plus the allocation failure injector failing
 // the `fail_at`-th program allocation when `fail_at` is above 0.
 RunOptions fixed_clock(long long seconds, long fail_at = 0);
+
+// Adds the write failure injector: the `fail_at`-th write to standard output
+// (1 for the first) fails with `error`, an errno name such as "EIO" or a
+// number; the run's notes then hold "fail_write: failed write <fail_at> with
+// errno <number>". Not for runs under memcheck.
+void add_write_failure(RunOptions &options, long fail_at, const std::string &error = "EIO");
 
 enum class Leaks { Ignored, AreErrors };
 
@@ -45,5 +70,6 @@ enum class Leaks { Ignored, AreErrors };
 // Throws when no valgrind was found when the tests were configured.
 void add_memcheck(RunOptions &options, Leaks leaks, bool quiet = true);
 
-// Text of a result for failure messages: status or signal, and both streams.
+// Text of a result for failure messages: status or signal, both streams and
+// the notes.
 std::string describe(const RunResult &result);

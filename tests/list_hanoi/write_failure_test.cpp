@@ -1,0 +1,62 @@
+// list_hanoi when a write to standard output fails: the run stops at that
+// write, with status 4 and the write's error, and computes nothing more.
+#include "program_checks.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Six nodes, so that the towers are shown.
+constexpr long long kSixNodes = 1767225638;
+
+// The end of the first display in `out`: its footer ends with an empty line.
+std::size_t end_of_first_display(const std::string &out)
+{
+    const std::string footer_end = "|\n" + std::string(106, '-') + "\n\n";
+    const std::size_t at = out.find(footer_end);
+    return at == std::string::npos ? out.size() : at + footer_end.size();
+}
+
+TEST(ListHanoiWriteFailure, FirstFailedWriteEndsTheRun)
+{
+    // On a terminal stdio writes each line of the lists as it ends, so the
+    // first write is the header; nothing after it is written.
+    const FirstWriteFailure runs = run_with_first_write_failing(LIST_HANOI_BIN, kSixNodes);
+    ASSERT_TRUE(runs.failed.exited) << describe(runs.failed);
+    EXPECT_EQ(4, runs.failed.status);
+    EXPECT_EQ("list_hanoi: write error: Input/output error\n", runs.failed.err);
+    EXPECT_EQ("", runs.failed.out);
+}
+
+TEST(ListHanoiWriteFailure, FailedDisplayWriteEndsTheRunThere)
+{
+    // Six nodes print 2 * 6 + 5 lines before the displays, each its own
+    // write on a terminal, and then each display is one write: write 19 is
+    // the second display. The first display stays written, nothing follows.
+    RunOptions options = fixed_clock(kSixNodes);
+    options.stdout_mode = StdoutMode::Terminal;
+    options.fixed_addresses = true;
+    const RunResult complete = run_program(LIST_HANOI_BIN, options);
+    ASSERT_EQ(0, complete.status) << describe(complete);
+    add_write_failure(options, 19, "ENOSPC");
+    const RunResult run = run_program(LIST_HANOI_BIN, options);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(std::vector<std::string>{"fail_write: failed write 19 with errno " +
+                                       std::to_string(ENOSPC)},
+              run.notes);
+    EXPECT_EQ(4, run.status);
+    EXPECT_EQ("list_hanoi: write error: No space left on device\n", run.err);
+    if (complete.layout_failure.empty()) {
+        EXPECT_EQ(complete.out.substr(0, end_of_first_display(complete.out)), run.out);
+    } else {
+        // Without a fixed layout the addresses differ: the lines still do.
+        EXPECT_EQ(end_of_first_display(complete.out), run.out.size());
+    }
+}
+
+}  // namespace

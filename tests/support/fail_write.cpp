@@ -1,0 +1,197 @@
+// Preload library: makes the k-th write to standard output (descriptor 1)
+// fail, k taken from FAIL_WRITE_AT (1 for the first), with the error in
+// FAIL_WRITE_ERRNO: a name (EIO, the default, ENOSPC, EPIPE, EBADF, EFBIG,
+// EDQUOT, EINTR, EAGAIN) or a number. Every other write goes through
+// unchanged. Without FAIL_WRITE_AT nothing fails.
+//
+// stdio calls the write system call from inside the C library, where no
+// preloaded symbol reaches it, so the system call itself is caught: a
+// seccomp filter traps write and writev on descriptor 1, and the SIGSYS
+// handler counts the call, then either makes it on a copy of the descriptor
+// or answers with the error. Each failure is noted (preload_note.h) as
+// "fail_write: failed write <k> with errno <number>".
+#include "preload_note.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+namespace {
+
+struct Injector {
+    long fail_at = 0;  // 0: never fail
+    long seen = 0;     // writes to descriptor 1 so far
+    int error = EIO;   // the errno of the failed write
+    int relay = -1;    // a copy of descriptor 1 that the other writes go to
+};
+
+// The injector's state lives for the whole process, which its signal
+// handler runs in.
+Injector &injector()
+{
+    static Injector state;
+    return state;
+}
+
+// The error named by `text`, or 0 when it names none.
+int parse_error(const char *text)
+{
+    const struct {
+        const char *name;
+        int value;
+    } names[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EPIPE", EPIPE}, {"EBADF", EBADF},
+                 {"EFBIG", EFBIG}, {"EDQUOT", EDQUOT}, {"EINTR", EINTR}, {"EAGAIN", EAGAIN}};
+    for (const auto &entry : names) {
+        if (std::strcmp(text, entry.name) == 0) {
+            return entry.value;
+        }
+    }
+    char *end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0' && value > 0 && value < 4096 ? static_cast<int>(value) : 0;
+}
+
+// Writes the decimal digits of `value` (at least 0) at `out`, returns the end.
+char *put_number(char *out, long value)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    while (count > 0) {
+        *out++ = digits[--count];
+    }
+    return out;
+}
+
+#if defined(__x86_64__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_X86_64;
+long argument(const ucontext_t *context, int index)
+{
+    static constexpr int registers[] = {REG_RDI, REG_RSI, REG_RDX};
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-constant-array-index)
+    return static_cast<long>(context->uc_mcontext.gregs[registers[index]]);
+}
+void set_result(ucontext_t *context, long value)
+{
+    context->uc_mcontext.gregs[REG_RAX] = value;
+}
+#elif defined(__aarch64__)
+constexpr std::uint32_t kArch = AUDIT_ARCH_AARCH64;
+long argument(const ucontext_t *context, int index)
+{
+    return static_cast<long>(context->uc_mcontext.regs[index]);
+}
+void set_result(ucontext_t *context, long value)
+{
+    context->uc_mcontext.regs[0] = static_cast<unsigned long long>(value);
+}
+#endif
+
+#if defined(__x86_64__) || defined(__aarch64__)
+
+void on_trapped_write(int /*signal*/, siginfo_t *info, void *raw_context)
+{
+    const int saved_errno = errno;
+    auto *context = static_cast<ucontext_t *>(raw_context);
+    Injector &state = injector();
+    ++state.seen;
+    long answer = 0;
+    if (state.seen == state.fail_at) {
+        answer = -state.error;
+        char text[64] = "fail_write: failed write ";
+        char *out = put_number(text + std::strlen(text), state.seen);
+        const char with[] = " with errno ";
+        std::memcpy(out, with, sizeof with - 1);
+        *put_number(out + sizeof with - 1, state.error) = '\0';
+        note_preload(text);
+    } else {
+        answer = syscall(info->si_syscall, state.relay, argument(context, 1), argument(context, 2));
+        if (answer < 0) {
+            answer = -errno;
+        }
+    }
+    set_result(context, answer);
+    errno = saved_errno;
+}
+
+// Traps write and writev on descriptor 1 into on_trapped_write. Returns
+// false, with errno set, when the filter cannot be put in place.
+bool trap_writes()
+{
+    struct sigaction action = {};
+    action.sa_sigaction = on_trapped_write;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(SIGSYS, &action, nullptr) != 0) {
+        return false;
+    }
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_write, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_writev, 0, 3),
+        // The descriptor's low 32 bits, all the kernel reads of it.
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program = {static_cast<unsigned short>(sizeof filter / sizeof filter[0]),
+                                filter};
+    return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+#else
+
+bool trap_writes()
+{
+    errno = ENOSYS;
+    return false;
+}
+
+#endif
+
+// Without a trap in place the library does not say it is loaded, so that a
+// run counting on it fails instead of passing with every write made.
+__attribute__((constructor)) void start_injector()
+{
+    Injector &state = injector();
+    const char *at = std::getenv("FAIL_WRITE_AT");
+    const char *error = std::getenv("FAIL_WRITE_ERRNO");
+    state.fail_at = at != nullptr ? std::strtol(at, nullptr, 10) : 0;
+    if (error != nullptr) {
+        state.error = parse_error(error);
+        if (state.error == 0) {
+            note_preload("fail_write: unknown FAIL_WRITE_ERRNO ", error);
+            return;
+        }
+    }
+    if (state.fail_at > 0) {
+        // A closed descriptor 1 leaves no copy; the writes then fail with EBADF as they would.
+        state.relay = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 100);
+        if (!trap_writes()) {
+            note_preload("fail_write: cannot trap writes: ", std::strerror(errno));
+            return;
+        }
+    }
+    note_loaded("fail_write");
+}
+
+}  // namespace
