@@ -68,7 +68,11 @@ medians() {
     ' "$@"
 }
 
-export LD_PRELOAD="$FIXER"
+# The loader splits LD_PRELOAD at blanks, so it holds the fixer's bare name
+# and LD_LIBRARY_PATH its folder, which may hold one.
+LD_LIBRARY_PATH="$(dirname "$FIXER")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+LD_PRELOAD=$(basename "$FIXER")
+export LD_LIBRARY_PATH LD_PRELOAD
 printf '%-6s %-10s %12s %12s %7s\n' nodes sink list_hanoi cat ratio
 for second in $SECONDS_LIST; do
     export FIXED_TIME="$second"
@@ -95,6 +99,8 @@ for second in $SECONDS_LIST; do
             }
             round=$((round + 1))
         done
+        # The two medians, split into $1 and $2.
+        # shellcheck disable=SC2046
         set -- $(medians "$WORK"/round*.json)
         rm -f "$WORK"/round*.json
         printf '%-6s %-10s %11.3fs %11.3fs %7.2f\n' "$nodes" "$sink" "$1" "$2" \
