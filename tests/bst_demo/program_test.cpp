@@ -76,8 +76,8 @@ TEST(BstDemoProgram, MemcheckFindsNoErrorAndOnlyTheFinalTreeLeft)
 {
     // The script reads no clock: one run shows every case. Seven nodes are
     // allocated and two deleted, one node freed by each deletion; the five
-    // of the last tree, left to the end of the process on purpose, are what
-    // remains then and are not an error.
+    // of the last tree, which the program leaves to the end of the process,
+    // are what remains then and are not an error.
     RunOptions options;
     add_memcheck(options, Leaks::Ignored, false);
     const RunResult run = run_program(BST_DEMO_BIN, options);
