@@ -416,7 +416,7 @@ char *room_for(DisplayOutput &output, std::size_t size)
     if (output.used != 0 && output.capacity - output.used < size) {
         write_pending_or_exit(output);
     }
-    if (output.used == 0) {
+    if (output.used == 0 && !output.stream) {
         size_for_stdout(output);
     }
     return output.bytes + output.used;
@@ -685,7 +685,7 @@ std::int32_t max(std::int32_t first, std::int32_t second)
 TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 {
     char bytes[kMaxCellSize];
-    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, true, nullptr};
+    DisplayOutput output{bytes, sizeof bytes, 0, sizeof bytes, false, true, nullptr};
     commit(output, put_cell(room_for(output, kMaxCellSize), &cursor, count, row));
     write_pending_or_exit(output);
     return cursor;
@@ -702,7 +702,7 @@ void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
         return;
     }
     char bytes[kDisplayStreamWrite];
-    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, true, nullptr};
+    DisplayOutput output{bytes, sizeof bytes, 0, sizeof bytes, false, true, nullptr};
     put_display(output, tower1, tower2, tower3);
     write_pending_or_exit(output);
 }
