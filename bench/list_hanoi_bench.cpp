@@ -1,8 +1,8 @@
 // Throughput of list_hanoi's tower display and time of its exchange sort.
 //
 // The display benchmarks write the displays of a 16-disk Hanoi run to
-// /dev/null: printftof called alone (so each display is written before it
-// returns, one write each), a display that prints each cell with printf,
+// /dev/null: printftof called alone (each display rendered anew and handed
+// to stdout's stream), a display that prints each cell with printf,
 // and a plain fwrite of the same bytes. A whole run of the program, where
 // the displays gather into large writes, is timed by whole_program.sh.
 // The run is walked by the program's schedule of displays, with each move

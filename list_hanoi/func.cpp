@@ -140,31 +140,14 @@ char *put_node_cell(char *out, const TaggedNode *node)
     return put_text(out, kCellClose);
 }
 
-// A node cell as last written for a node: a cell depends only on its node's
-// address, value and tag, so it is written again from here while all three
-// are unchanged, which is checked in full before each use.
-struct CachedCell {
-    const TaggedNode *node;  // null: nothing cached yet
-    std::int64_t data;
-    char tag[kTagSize];
-    std::size_t size;
-    char text[kMaxCellSize];
-};
-
-// Cells cached during a Hanoi run, one slot for each 16-byte step of
-// address: the run's few live nodes, heap records of 16-byte multiples a
-// few steps apart, seldom share a slot.
-constexpr std::size_t kCachedCells = 1024;
-static_assert(std::has_single_bit(kCachedCells));
-constexpr unsigned kCellSlotShift = 4;
-
-// Copies the `size` bytes of a cached cell, which are at least
-// kCellCopyStep and at most twice that many, in two fixed-size moves that
-// may overlap within the cell: no library call for a few dozen bytes.
+// Copies the `size` bytes of a cell's text, which are at least kCellCopyStep
+// and at most twice that many, in two fixed-size moves that may overlap
+// within the cell: no library call for a few dozen bytes.
 constexpr std::size_t kCellCopyStep = 32;
 constexpr std::size_t kMinCellSize = text_size(kCellOpen) + kAddressWidth + text_size(kDataLabel) +
                                      kValueWidth + text_size(kTagLabel) + text_size(kCellClose);
 static_assert(kMinCellSize >= kCellCopyStep && kMaxCellSize <= 2 * kCellCopyStep);
+static_assert(text_size(kFiller) >= kCellCopyStep && text_size(kFiller) <= 2 * kCellCopyStep);
 
 char *put_cell_text(char *out, const char *text, std::size_t size)
 {
@@ -173,39 +156,13 @@ char *put_cell_text(char *out, const char *text, std::size_t size)
     return out + size;
 }
 
-char *put_cached_node_cell(char *out, const TaggedNode *node, CachedCell *cells)
-{
-    const auto slot =
-        (reinterpret_cast<std::uintptr_t>(node) >> kCellSlotShift) & (kCachedCells - 1);
-    CachedCell &cell = cells[slot];
-    if (cell.node != node || cell.data != node->data ||
-        std::memcmp(cell.tag, node->s, kTagSize) != 0) {
-        cell.node = node;
-        cell.data = node->data;
-        std::memcpy(cell.tag, node->s, kTagSize);
-        cell.size = static_cast<std::size_t>(put_node_cell(cell.text, node) - cell.text);
-    }
-    return put_cell_text(out, cell.text, cell.size);
-}
-
-// Writes the node cell of `node` at `out`, from `cells` when given (it may
-// be null), and returns the end.
-char *put_any_node_cell(char *out, const TaggedNode *node, CachedCell *cells)
-{
-    return cells != nullptr ? put_cached_node_cell(out, node, cells) : put_node_cell(out, node);
-}
-
-// The nodes of one row line, in column order; null for a filler cell.
-struct RowNodes {
-    const TaggedNode *node[kCellsPerRow];
-};
-
 // Writes the row line of `nodes` at `out`, its line end included, and
-// returns the end.
-char *put_row(char *out, const RowNodes &nodes, CachedCell *cells)
+// returns the end. `nodes` holds one node or null (a filler cell) for each
+// column.
+char *put_row(char *out, const TaggedNode *const (&nodes)[kCellsPerRow])
 {
-    for (const TaggedNode *node : nodes.node) {
-        out = node != nullptr ? put_any_node_cell(out, node, cells) : put_text(out, kFiller);
+    for (const TaggedNode *node : nodes) {
+        out = node != nullptr ? put_node_cell(out, node) : put_text(out, kFiller);
     }
     *out++ = '\n';
     return out;
@@ -235,20 +192,118 @@ const TaggedNode *cell_node(TaggedNode **cursor, std::int32_t count, std::int32_
     return nullptr;
 }
 
+// ---- The cells of a Hanoi run -----------------------------------------------
+
+// The text of one cell of a display and its size.
+struct CellText {
+    const char *text;
+    std::size_t size;
+};
+
+// The most nodes that the three towers of a run may hold for their cells to
+// be rendered once and kept; a run with more renders every cell of every
+// display anew.
+constexpr std::size_t kRunNodes = 64;
+constexpr std::size_t kTowers = 3;
+static_assert(kTowers == kCellsPerRow);
+
+// One tower's rendered cells, kept as a stack: a node is rendered when it
+// comes onto the tower and its cell stays exact while it is there, since a
+// node's address, value and tag are all that its cell shows, and during a
+// run nothing but the run's own moves changes the towers. Positions count
+// from the tail, which stands on top of the display: the node at position
+// j of a tower of `count` nodes is shown in row count - j, and the rows
+// above a shorter tower read the filler below position 0.
+struct TowerCells {
+    std::size_t count;                      // nodes on the tower
+    CellText shown[kRunNodes + kRunNodes];  // kRunNodes + j: position j; below: filler
+    char text[kRunNodes][kMaxCellSize];     // the rendered cell of each position
+};
+
+struct RunCells {
+    TaggedNode **tower[kTowers];  // the towers shown, in column order
+    TowerCells column[kTowers];
+};
+
+// Puts the cell of `node`, now the head of column `column`, on its stack.
+void push_cell(RunCells &cells, std::size_t column, const TaggedNode *node)
+{
+    TowerCells &tower = cells.column[column];
+    char *text = tower.text[tower.count];
+    tower.shown[kRunNodes + tower.count] = {
+        text, static_cast<std::size_t>(put_node_cell(text, node) - text)};
+    ++tower.count;
+}
+
+// The column that shows `tower`; kTowers when none does.
+std::size_t column_of(const RunCells &cells, TaggedNode *const *tower)
+{
+    std::size_t column = 0;
+    while (column < kTowers && cells.tower[column] != tower) {
+        ++column;
+    }
+    return column;
+}
+
+// Sets up `cells` for a run that moves disks among `source`, `destination`
+// and `spare` and shows `tower1` to `tower3`. Returns false, keeping
+// nothing, unless the three moved are the three shown, each given by its
+// head (or empty), with at most kRunNodes nodes in all.
+bool start_run_cells(RunCells &cells, TaggedNode **source, TaggedNode **destination,
+                     TaggedNode **spare, TaggedNode **tower1, TaggedNode **tower2,
+                     TaggedNode **tower3)
+{
+    cells.tower[0] = tower1;
+    cells.tower[1] = tower2;
+    cells.tower[2] = tower3;
+    if (tower1 == tower2 || tower1 == tower3 || tower2 == tower3 || source == destination ||
+        source == spare || destination == spare || column_of(cells, source) == kTowers ||
+        column_of(cells, destination) == kTowers || column_of(cells, spare) == kTowers) {
+        return false;
+    }
+    std::size_t nodes = 0;
+    for (TaggedNode *const *tower : cells.tower) {
+        if (*tower != nullptr && (*tower)->prev != nullptr) {
+            return false;
+        }
+        for (const TaggedNode *node = *tower; node != nullptr && nodes <= kRunNodes;
+             node = node->next) {
+            ++nodes;
+        }
+    }
+    if (nodes > kRunNodes) {
+        return false;
+    }
+    for (std::size_t column = 0; column < kTowers; ++column) {
+        TowerCells &tower = cells.column[column];
+        tower.count = 0;
+        for (CellText &filler : tower.shown) {
+            filler = {kFiller, text_size(kFiller)};
+        }
+        for (const TaggedNode *node = end(*cells.tower[column]); node != nullptr;
+             node = node->prev) {
+            push_cell(cells, column, node);
+        }
+    }
+    return true;
+}
+
 // ---- The output buffer ------------------------------------------------------
 
-// Display text gathers in a buffer and goes to descriptor 1 in large writes,
-// after whatever stdout's stream holds. How much gathers before a write
-// depends on what standard output is: a whole buffer for a file or a device,
-// less for a pipe or a socket, whose reader keeps pace best with writes of
-// that size, and a terminal's user sees every display once it is complete.
+// Display text gathers in a buffer. During a run it goes to descriptor 1 in
+// large writes, after whatever stdout's stream holds. How much gathers
+// before a write depends on what standard output is: a whole buffer for a
+// file or a device, less for a pipe or a socket, whose reader keeps pace
+// best with writes of that size, and a terminal's user sees every display
+// once it is complete. Outside a run it is handed to stdout's stream.
 struct DisplayOutput {
     char *bytes;           // the buffer
     std::size_t size;      // its size
     std::size_t used;      // bytes pending at its start
     std::size_t capacity;  // bytes that may gather before the next write
     bool terminal;         // standard output was a terminal when `used` left 0
-    CachedCell *cells;     // kCachedCells cells, or null to write every cell anew
+    bool stream;           // handed to stdout's stream with fwrite, not written
+    RunCells *cells;       // the run's rendered cells, or null to render every cell anew
 };
 
 // The buffer of the Hanoi run under way, in hanoi_tower's frame; null
@@ -305,6 +360,14 @@ int write_pending(DisplayOutput &output)
         return error != 0 ? error : -1;
     }
     errno = 0;
+    if (output.stream) {
+        const std::size_t size = output.used;
+        output.used = 0;
+        if (std::fwrite(output.bytes, 1, size, stdout) != size) {
+            return errno != 0 ? errno : -1;
+        }
+        return 0;
+    }
     const bool flushed = std::fflush(stdout) == 0;
     const int flush_error = errno;
     const char *next = output.bytes;
@@ -360,7 +423,7 @@ char *room_for(DisplayOutput &output, std::size_t size)
     if (output.used != 0 && output.capacity - output.used < size) {
         write_pending_or_exit(output);
     }
-    if (output.used == 0) {
+    if (output.used == 0 && !output.stream) {
         size_for_stdout(output);
     }
     return output.bytes + output.used;
@@ -371,10 +434,9 @@ void commit(DisplayOutput &output, const char *end)
     output.used = static_cast<std::size_t>(end - output.bytes);
 }
 
-// Writes one display of the three towers into `output`.
 // Writes one display of the three towers into `output`: the row lines from
 // the highest row number down, each tower walked from its tail along prev,
-// then the footer.
+// then the footer. Every cell is rendered anew.
 void put_display(DisplayOutput &output, TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
 {
     const std::int32_t count1 = length(tower1);
@@ -386,14 +448,47 @@ void put_display(DisplayOutput &output, TaggedNode *tower1, TaggedNode *tower2, 
     TaggedNode *cursor3 = end(tower3);
 
     for (std::int32_t row = rows; row >= 1; --row) {
-        const RowNodes nodes{{cell_node(&cursor1, count1, row), cell_node(&cursor2, count2, row),
-                              cell_node(&cursor3, count3, row)}};
-        commit(output, put_row(room_for(output, kMaxRowSize), nodes, output.cells));
+        const TaggedNode *const nodes[kCellsPerRow] = {cell_node(&cursor1, count1, row),
+                                                       cell_node(&cursor2, count2, row),
+                                                       cell_node(&cursor3, count3, row)};
+        commit(output, put_row(room_for(output, kMaxRowSize), nodes));
     }
     commit(output, put_text(room_for(output, text_size(kFooter)), kFooter));
 }
 
-static_assert(kDisplayStreamWrite >= kMaxRowSize && kDisplayStreamWrite >= sizeof kFooter - 1);
+// The most bytes of a display of `rows` row lines.
+constexpr std::size_t max_display_size(std::size_t rows)
+{
+    return rows * kMaxRowSize + text_size(kFooter);
+}
+static_assert(kDisplayStreamWrite >= max_display_size(kRunNodes));
+
+// Writes one display of the run's towers into `output` from their rendered
+// cells: the same bytes as put_display, with room made once for the whole
+// display.
+void put_run_display(DisplayOutput &output, const RunCells &cells)
+{
+    const TowerCells &tower1 = cells.column[0];
+    const TowerCells &tower2 = cells.column[1];
+    const TowerCells &tower3 = cells.column[2];
+    std::size_t rows = tower1.count > tower2.count ? tower1.count : tower2.count;
+    rows = tower3.count > rows ? tower3.count : rows;
+    // The top row line shows the cell of position count - rows of each
+    // tower, filler for a shorter one; each row below shows the next.
+    const CellText *cell1 = tower1.shown + kRunNodes + tower1.count - rows;
+    const CellText *cell2 = tower2.shown + kRunNodes + tower2.count - rows;
+    const CellText *cell3 = tower3.shown + kRunNodes + tower3.count - rows;
+    char *out = room_for(output, max_display_size(rows));
+    for (std::size_t row = 0; row < rows; ++row) {
+        out = put_cell_text(out, cell1[row].text, cell1[row].size);
+        out = put_cell_text(out, cell2[row].text, cell2[row].size);
+        out = put_cell_text(out, cell3[row].text, cell3[row].size);
+        *out++ = '\n';
+    }
+    commit(output, put_text(out, kFooter));
+}
+
+static_assert(kDisplayStreamWrite >= kMaxRowSize && kDisplayStreamWrite >= text_size(kFooter));
 
 TaggedNode *alloc_node_or_exit()
 {
@@ -418,12 +513,31 @@ TaggedNode *link_at_head(TaggedNode *node, TaggedNode *list)
 }
 
 // Puts a copy of the source's head on the destination, then frees the old
-// head, so both are live for a moment.
+// head, so both are live for a moment; the run's cells follow the move.
 void move_head(TaggedNode **source, TaggedNode **destination)
 {
     TaggedNode *disk = *source;
     *destination = adv_add_head(*destination, static_cast<std::int32_t>(disk->data), disk->s);
     *source = del_head(disk);
+    RunCells *cells = run_output()->cells;
+    if (cells != nullptr) {
+        --cells->column[column_of(*cells, source)].count;
+        push_cell(*cells, column_of(*cells, destination), *destination);
+    }
+}
+
+// Writes a display of the run's towers.
+void show_towers(TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3)
+{
+    DisplayOutput &run = *run_output();
+    if (run.cells != nullptr) {
+        put_run_display(run, *run.cells);
+    } else {
+        put_display(run, *tower1, *tower2, *tower3);
+    }
+    if (run.terminal) {
+        write_pending_or_exit(run);
+    }
 }
 
 // The recursive Towers of Hanoi procedure of hanoi_tower for n >= 1.
@@ -432,18 +546,18 @@ void move_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, T
 {
     if (n == 1) {
         if (*destination == nullptr) {
-            printftof(*tower1, *tower2, *tower3);
+            show_towers(tower1, tower2, tower3);
         }
         move_head(source, destination);
         if (*source == nullptr) {
-            printftof(*tower1, *tower2, *tower3);
+            show_towers(tower1, tower2, tower3);
         }
         return;
     }
     move_tower(n - 1, source, spare, destination, tower1, tower2, tower3);
-    printftof(*tower1, *tower2, *tower3);
+    show_towers(tower1, tower2, tower3);
     move_head(source, destination);
-    printftof(*tower1, *tower2, *tower3);
+    show_towers(tower1, tower2, tower3);
     move_tower(n - 1, spare, destination, source, tower1, tower2, tower3);
 }
 
@@ -578,7 +692,7 @@ std::int32_t max(std::int32_t first, std::int32_t second)
 TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 {
     char bytes[kMaxCellSize];
-    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, nullptr};
+    DisplayOutput output{bytes, sizeof bytes, 0, sizeof bytes, false, true, nullptr};
     commit(output, put_cell(room_for(output, kMaxCellSize), &cursor, count, row));
     write_pending_or_exit(output);
     return cursor;
@@ -595,14 +709,14 @@ void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
         return;
     }
     char bytes[kDisplayStreamWrite];
-    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, nullptr};
+    DisplayOutput output{bytes, sizeof bytes, 0, sizeof bytes, false, true, nullptr};
     put_display(output, tower1, tower2, tower3);
     write_pending_or_exit(output);
 }
 
 void flush_output()
 {
-    DisplayOutput output{nullptr, 0, 0, 0, false, nullptr};
+    DisplayOutput output{nullptr, 0, 0, 0, false, false, nullptr};
     write_pending_or_exit(output);
 }
 
@@ -616,14 +730,12 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
         std::printf("No linked list");
         std::exit(6);
     }
-    // The run's displays gather here, on the stack, so that the program's
-    // static data and heap stay as small as its nodes make them.
+    // The run's displays and cells are kept here, on the stack, so that the
+    // program's static data and heap stay as small as its nodes make them.
     char bytes[kDisplayFileWrite];
-    CachedCell cells[kCachedCells];
-    for (CachedCell &cell : cells) {
-        cell.node = nullptr;
-    }
-    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, cells};
+    RunCells cells;
+    const bool kept = start_run_cells(cells, source, destination, spare, tower1, tower2, tower3);
+    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, false, kept ? &cells : nullptr};
     run_output() = &output;
     move_tower(n, source, destination, spare, tower1, tower2, tower3);
     write_pending_or_exit(output);

@@ -66,15 +66,16 @@ TaggedNode *sort(TaggedNode *list);
 // The first argument when it is at least the second, otherwise the second.
 std::int32_t max(std::int32_t first, std::int32_t second);
 
-// A display goes to descriptor 1 after whatever stdout's stream holds, which
-// is flushed first. printextra and printftof write their text before they
-// return; within hanoi_tower the displays gather in a buffer of the run and
-// are written in pieces of up to kDisplayFileWrite bytes when standard output
-// is a regular file or a device, kDisplayStreamWrite when it is a pipe or a
-// socket, and after each display on a terminal, and all of it before the run
-// returns or a failure site ends it. A failed write ends the process with
-// status 4 after "list_hanoi: write error: <description>" on standard error;
-// nothing more is written or computed.
+// printextra and printftof called on their own hand their text to stdout's
+// stream before they return. Within hanoi_tower the displays gather in a
+// buffer of the run and go to descriptor 1 after whatever stdout's stream
+// holds, which is flushed first, in pieces of up to kDisplayFileWrite bytes
+// when standard output is a regular file or a device, kDisplayStreamWrite
+// when it is a pipe or a socket, and after each display on a terminal, and
+// all of it before the run returns or a failure site ends it. A failed write
+// (or one that stdout's stream reports) ends the process with status 4 after
+// "list_hanoi: write error: <description>" on standard error; nothing more is
+// written or computed.
 constexpr std::size_t kDisplayFileWrite = std::size_t{1} << 20;
 constexpr std::size_t kDisplayStreamWrite = std::size_t{16} << 10;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <utility>
@@ -217,6 +218,82 @@ TEST(HanoiRun, ARunLongerThanItsBufferIsWrittenWhole)
     const Towers start = {disks(n), {}, {}};
     const Outcome outcome = run_and_check(start, n, 0, 2);
     EXPECT_EQ(expected_display_count(n), static_cast<long>(outcome.displays.size()));
+}
+
+TEST(HanoiRun, TowersOfEveryHeightAroundTheCellsARunKeepsShowEachCellAsItIs)
+{
+    // A run keeps the rendered cells of up to 64 nodes in all and renders
+    // every cell anew beyond: two disks move on top of 62, 63, 64 and 65
+    // others, each case checked against the classic states.
+    for (const int below : {60, 61, 62, 63}) {
+        SCOPED_TRACE(std::to_string(below + 2) + " nodes");
+        Contents tall = disks(2);
+        for (int i = 0; i < below; ++i) {
+            tall.push_back({100 + i, numbered("B", i)});
+        }
+        const Towers start = {tall, {}, {}};
+        const Outcome outcome = run_and_check(start, 2, 0, 2, false);
+        EXPECT_EQ(4U, outcome.displays.size());
+    }
+}
+
+TEST(HanoiRun, ASpareThatIsNotShownLeavesTheShownTowersRight)
+{
+    // Tower 1 to Tower 3 by way of a spare tower that no column shows.
+    const Disk d1{1, "D1"}, d2{2, "D2"};
+    TaggedNode *t1 = make_list({d1, d2});
+    TaggedNode *t2 = nullptr;
+    TaggedNode *t3 = nullptr;
+    TaggedNode *hidden = nullptr;
+    const std::string out =
+        capture_stdout([&] { hanoi_tower(2, &t1, &t3, &hidden, &t1, &t2, &t3); });
+    std::vector<ShownTowers> displays;
+    ASSERT_TRUE(parse_displays(out, displays));
+    std::vector<Towers> shown;
+    for (const ShownTowers &display : displays) {
+        shown.push_back(without_addresses(display));
+    }
+    using C = Contents;
+    const std::vector<Towers> expected = {
+        {C{d1, d2}, C{}, C{}}, {C{d2}, C{}, C{}}, {C{}, C{}, C{d2}}, {C{}, C{}, C{d1, d2}}};
+    EXPECT_EQ(expected, shown);
+    EXPECT_EQ(nullptr, hidden);
+    free_list(t3);
+}
+
+TEST(HanoiRun, ANodeChangedBetweenRunsIsShownAsItIsNow)
+{
+    // The first run moves the top disk away and leaves the bottom one; both
+    // are changed in value and tag before a second run shows them again.
+    TaggedNode *t1 = make_list({{1, "TOP"}, {2, "BOTTOM"}});
+    TaggedNode *t2 = nullptr;
+    TaggedNode *t3 = nullptr;
+    capture_stdout([&] { hanoi_tower(1, &t1, &t3, &t2, &t1, &t2, &t3); });
+    ASSERT_NE(nullptr, t1);
+    ASSERT_NE(nullptr, t3);
+    t1->data = -4321;
+    std::strcpy(t1->s, "CHANGED");
+    t3->data = 9876;
+    std::memcpy(t3->s, "ALLTENBYTE", sizeof t3->s);
+    const std::string out = capture_stdout([&] { hanoi_tower(1, &t3, &t2, &t1, &t1, &t2, &t3); });
+    std::vector<ShownTowers> displays;
+    ASSERT_TRUE(parse_displays(out, displays));
+    ASSERT_EQ(2U, displays.size());
+    const ShownTowers &before = displays[0];
+    ASSERT_EQ(1U, before[0].size());
+    ASSERT_EQ(1U, before[2].size());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t1), before[0][0].address);
+    EXPECT_EQ(-4321, before[0][0].data);
+    EXPECT_EQ("CHANGED", before[0][0].tag);
+    EXPECT_EQ(9876, before[2][0].data);
+    EXPECT_EQ("ALLTENBYTE", before[2][0].tag);
+    const ShownTowers &after = displays[1];
+    ASSERT_EQ(1U, after[1].size());
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(t2), after[1][0].address);
+    EXPECT_EQ(9876, after[1][0].data);
+    EXPECT_EQ("ALLTENBYTE", after[1][0].tag);
+    free_list(t1);
+    free_list(t2);
 }
 
 TEST(HanoiRun, NegativeCountChangesAndPrintsNothing)

@@ -240,6 +240,22 @@ TEST(TowerDisplay, TowersOfDifferentHeightsStandOnTheLastLine)
     free_list(three);
 }
 
+TEST(TowerDisplay, ALoneDisplayAndCellStandInStdoutsStreamInOrder)
+{
+    TaggedNode *node = make_list({{5, "ORDER"}});
+    const std::string text = capture_stdout([node] {
+        std::printf("before ");
+        printftof(node, nullptr, nullptr);
+        std::printf("between ");
+        printextra(node, 1, 1);
+        std::printf(" after");
+    });
+    EXPECT_EQ("before " + row(node_cell(node), kFiller, kFiller) + footer() + "between " +
+                  node_cell(node) + " after",
+              text);
+    free_list(node);
+}
+
 TEST(TowerDisplay, TallDisplaysAreWrittenWholeWhereverTheBufferEnds)
 {
     // A display gathers in a buffer of kDisplayStreamWrite bytes before it is
