@@ -700,14 +700,6 @@ TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 
 void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
 {
-    DisplayOutput *run = run_output();
-    if (run != nullptr) {
-        put_display(*run, tower1, tower2, tower3);
-        if (run->terminal) {
-            write_pending_or_exit(*run);
-        }
-        return;
-    }
     char bytes[kDisplayStreamWrite];
     DisplayOutput output{bytes, sizeof bytes, 0, sizeof bytes, false, true, nullptr};
     put_display(output, tower1, tower2, tower3);
