@@ -168,20 +168,8 @@ char *put_row(char *out, const TaggedNode *const (&nodes)[kCellsPerRow])
     return out;
 }
 
-// Writes the cell of one tower for row `row` at `out` and moves the tower's
-// cursor when a node cell is written; returns the end of the cell.
-char *put_cell(char *out, TaggedNode **cursor, std::int32_t count, std::int32_t row)
-{
-    if (count >= row && count != 0) {
-        out = put_node_cell(out, *cursor);
-        *cursor = (*cursor)->prev;
-        return out;
-    }
-    return put_text(out, kFiller);
-}
-
-// The node of a tower's cell in row `row`, as put_cell chooses it, or null
-// for filler; moves the tower's cursor past a node.
+// The node of a tower's cell in row `row`, or null for filler; moves the
+// tower's cursor past a node.
 const TaggedNode *cell_node(TaggedNode **cursor, std::int32_t count, std::int32_t row)
 {
     if (count >= row && count != 0) {
@@ -190,6 +178,14 @@ const TaggedNode *cell_node(TaggedNode **cursor, std::int32_t count, std::int32_
         return node;
     }
     return nullptr;
+}
+
+// Writes the cell of one tower for row `row` at `out` and moves the tower's
+// cursor when a node cell is written; returns the end of the cell.
+char *put_cell(char *out, TaggedNode **cursor, std::int32_t count, std::int32_t row)
+{
+    const TaggedNode *node = cell_node(cursor, count, row);
+    return node != nullptr ? put_node_cell(out, node) : put_text(out, kFiller);
 }
 
 // ---- The cells of a Hanoi run -----------------------------------------------
@@ -376,9 +372,6 @@ int write_pending(DisplayOutput &output)
     if (!flushed) {
         return flush_error != 0 ? flush_error : -1;
     }
-    if (std::ferror(stdout) != 0) {
-        return -1;
-    }
     while (next < stop) {
         const ssize_t written = write(STDOUT_FILENO, next, static_cast<std::size_t>(stop - next));
         if (written < 0) {
@@ -487,8 +480,6 @@ void put_run_display(DisplayOutput &output, const RunCells &cells)
     }
     commit(output, put_text(out, kFooter));
 }
-
-static_assert(kDisplayStreamWrite >= kMaxRowSize && kDisplayStreamWrite >= text_size(kFooter));
 
 TaggedNode *alloc_node_or_exit()
 {

@@ -186,6 +186,16 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program, long 
     return runs;
 }
 
+void expect_earlier_write_failure_reported(const std::string &program, const std::string &name,
+                                           long long seconds)
+{
+    const FirstWriteFailure runs = run_with_first_write_failing(program, seconds);
+    ASSERT_TRUE(runs.failed.exited) << describe(runs.failed);
+    EXPECT_EQ(4, runs.failed.status);
+    EXPECT_EQ(name + ": write error\n", runs.failed.err);
+    EXPECT_EQ(without_first_line(runs.complete.out), runs.failed.out);
+}
+
 std::string without_first_line(const std::string &text)
 {
     const std::size_t end = text.find('\n');

@@ -32,6 +32,13 @@ struct FirstWriteFailure {
 };
 FirstWriteFailure run_with_first_write_failing(const std::string &program, long long seconds);
 
+// With the first write failing as in run_with_first_write_failing, a run
+// that carries on to the end, whose final flush succeeds and whose stream's
+// error flag alone tells that text was lost: status 4, "<name>: write
+// error" and the complete run's output without its first line.
+void expect_earlier_write_failure_reported(const std::string &program, const std::string &name,
+                                           long long seconds);
+
 // `text` from its second line on (empty when it has one line or none): a
 // terminal's first write holds the first line.
 std::string without_first_line(const std::string &text);
