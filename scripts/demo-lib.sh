@@ -3,6 +3,8 @@
 # sets `at` (the second that time() answers, seconds since the epoch) and
 # `lib` (the full path of the build's folder of the clock fixer).
 
+# A relative folder is looked up where it is, whatever CDPATH says.
+unset CDPATH
 scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fixer=libfixed_time.so
 
@@ -19,11 +21,9 @@ check_seconds() {
 # Runs a command with time() answering $at. The loader splits LD_PRELOAD at
 # blanks and colons, so it holds the fixer's bare name, which the loader looks
 # up along LD_LIBRARY_PATH; that splits only at colons and semicolons.
-# SIGPIPE takes its default action whatever the caller ignores, so that a
-# program whose reader has gone ends as quietly as in a shell.
 # shellcheck disable=SC2154 # at and lib are the caller's
 on_fixed_clock() {
-  env --default-signal=PIPE FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$@"
+  env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$@"
 }
 
 # Fails, telling who asked, unless the clock fixer loads into the program

@@ -108,9 +108,9 @@ EOF
       "$(grep '^=== To keep' "$work/shown.txt")"
     ;;
 
-  # A reader that leaves after three lines ends the script quietly with
-  # status 0, while list_xor is writing and while list_hanoi is; the caller
-  # ignores SIGPIPE in the second row, as some do.
+  # A reader that leaves ends the script quietly with status 0: after
+  # list_xor's first lines (3) and amid list_hanoi's (20); with SIGPIPE taking
+  # its default action, and ignored by the caller, as some callers do.
   QuietWhenReaderLeaves)
     for lines in 3 20; do
       for pipe in default ignored; do
@@ -164,8 +164,8 @@ EOF
     ;;
 
   # A 31-node second (4.3 TB) is refused at once, naming the size and the
-  # free space, and nothing is written: the refusal takes no longer than a
-  # few times the save of a one-node run beside it.
+  # free space, and nothing is written: the refusal takes less than ten
+  # times the save of a one-node run beside it.
   RefusesWhatDoesNotFit)
     mkdir "$work/out"
     free=$(df -B1 --output=avail "$work/out" | tail -n 1)
@@ -177,8 +177,14 @@ EOF
     "$scripts/save-run" "$build" "$one_node_second" "$work/one.txt" >/dev/null
     baseline=$(awk -v start="$start" -v now="$EPOCHREALTIME" 'BEGIN { print now - start }')
     start=$EPOCHREALTIME
-    "$scripts/save-run" "$build" "$thirty_one_node_second" "$work/out/run.txt" \
-      >"$work/said.txt" 2>"$work/errors.txt"
+    # A refusal that failed would write until the disk is full: the file
+    # size limit stops it at 1 MiB.
+    (
+      trap '' XFSZ
+      ulimit -f 1024
+      "$scripts/save-run" "$build" "$thirty_one_node_second" "$work/out/run.txt" \
+        >"$work/said.txt" 2>"$work/errors.txt"
+    )
     status=$?
     refusal=$(awk -v start="$start" -v now="$EPOCHREALTIME" 'BEGIN { print now - start }')
     expect_eq "save-run status" 1 "$status"
