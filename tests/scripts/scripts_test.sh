@@ -20,6 +20,7 @@ empty_second=1767225602
 one_node_second=1767225606
 nine_node_second=1767225618
 sixteen_node_second=1767225961
+twenty_one_node_second=1790001870
 thirty_one_node_second=1797750258
 
 failures=0
@@ -151,16 +152,47 @@ EOF
     expect_eq "files beside the saved run" "the run.txt" "$(ls -A "$work/kept runs")"
     ;;
 
-  # Without OUT the file is named after the second, in the current folder;
+  # Without OUT the file is named after the second, in the current folder,
+  # with the permissions that a redirection gives under the umask of now;
   # an empty list's run ends with status 6 and is kept as well.
   SavesUnderDefaultName)
     direct_run "$empty_second" "$work/direct.txt" 0
     mkdir "$work/here"
-    (cd "$work/here" && "$scripts/save-run" "$build" "$empty_second") >/dev/null
+    (
+      umask 002
+      cd "$work/here" && "$scripts/save-run" "$build" "$empty_second" >/dev/null
+    )
     expect_eq "save-run status" 0 "$?"
     if ! cmp -s "$work/direct.txt" "$work/here/list_hanoi-$empty_second.txt"; then
       fail "list_hanoi-$empty_second.txt is not the empty list's run"
     fi
+    expect_eq "permissions" 664 "$(stat -c %a "$work/here/list_hanoi-$empty_second.txt")"
+    ;;
+
+  # A save stopped while it writes (a 21-node run, 3.2 GB) removes what was
+  # written and ends with the status of its signal; the file size limit
+  # bounds what a save that went on could write.
+  InterruptKeepsNothing)
+    mkdir "$work/out"
+    (
+      trap '' XFSZ
+      ulimit -f 262144
+      exec "$scripts/save-run" "$build" "$twenty_one_node_second" "$work/out/run.txt" \
+        >/dev/null 2>"$work/errors.txt"
+    ) &
+    saver=$!
+    for _ in $(seq 500); do
+      partial=("$work"/out/run.txt.*.partial)
+      if [ -s "${partial[0]}" ]; then
+        break
+      fi
+      sleep 0.01
+    done
+    kill -TERM "$saver"
+    wait "$saver"
+    expect_eq "save-run status" 143 "$?"
+    expect_eq "save-run standard error" "" "$(cat "$work/errors.txt")"
+    expect_empty_folder "$work/out"
     ;;
 
   # A 31-node second (4.3 TB) is refused at once, naming the size and the
