@@ -13,9 +13,11 @@ GCOV           ?= gcov
 PREFIX         ?= /usr/local
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
+# The builds that CMake's own makefiles run name no folders as they go.
+MAKEFLAGS      += --no-print-directory
 
-.PHONY: all build run test coverage bench bench-build bench-smoke lint format format-check install \
-        package clean
+.PHONY: all build run save help test coverage bench bench-build bench-smoke lint format \
+        format-check install package clean
 
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp replay/*.cpp \
@@ -38,6 +40,32 @@ AT ?=
 run:
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@scripts/run-demos "$(BUILD_DIR)" "$(AT)"
+
+# Writes the whole list_hanoi run of the second AT to OUT, by default
+# list_hanoi-<AT>.txt, once the free space is known to hold it.
+OUT ?=
+save:
+	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
+	@scripts/save-run "$(BUILD_DIR)" "$(AT)" "$(OUT)"
+
+# One line a target.
+help:
+	@printf '%s\n' \
+	  'make                       builds the programs and the clock fixer into build/' \
+	  'make run [AT=s]            builds quietly, runs each demo at second AT or now' \
+	  'make save AT=s [OUT=f]     writes a whole list_hanoi run of second AT to a file' \
+	  'make watch                 plays a Towers of Hanoi run in place in the terminal' \
+	  'make test                  builds and runs the suite, then under sanitizers' \
+	  'make coverage              runs the suite with coverage counters, then gcovr' \
+	  'make bench                 builds the benchmarks optimised and runs them' \
+	  'make bench-smoke           runs every benchmark briefly' \
+	  'make lint                  clang-tidy and cppcheck over the sources' \
+	  'make format                formats the sources with clang-format' \
+	  'make format-check          only checks their format' \
+	  'make install               installs programs and manual pages under PREFIX' \
+	  'make package               builds the .deb and the .tar.gz into build/' \
+	  'make clean                 removes every build folder' \
+	  'make help                  lists these targets'
 
 # Builds with warnings as errors and runs the whole suite through CTest, then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs

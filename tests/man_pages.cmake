@@ -1,8 +1,12 @@
-# Renders each manual page with groff's man macros and every warning on; any
-# text on standard error, a failed run or a page without one of its sections
-# fails. Called by CTest with GROFF and PAGES (full paths) set.
+# Renders each manual page with groff's man macros and every warning on, and
+# checks it with mandoc's linter; any text on standard error or from the
+# linter, a failed run or a page without one of its sections fails. Called by
+# CTest with GROFF, MANDOC and PAGES (full paths) set.
 if(NOT GROFF)
   message(FATAL_ERROR "groff was not found: install the Debian package groff")
+endif()
+if(NOT MANDOC)
+  message(FATAL_ERROR "mandoc was not found: install the Debian package mandoc")
 endif()
 set(sections NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES)
 foreach(page IN LISTS PAGES)
@@ -14,6 +18,11 @@ foreach(page IN LISTS PAGES)
   endif()
   if(NOT warnings STREQUAL "")
     message(FATAL_ERROR "groff warns on ${name}:\n${warnings}")
+  endif()
+  execute_process(COMMAND "${MANDOC}" -Tlint "${page}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
+  if(NOT status EQUAL 0 OR NOT findings STREQUAL "")
+    message(FATAL_ERROR "mandoc -Tlint finds on ${name} (status ${status}):\n${findings}")
   endif()
   foreach(section IN LISTS sections)
     if(NOT rendered MATCHES "\n${section}\n")
