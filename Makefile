@@ -39,6 +39,17 @@ run:
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@scripts/run-demos "$(BUILD_DIR)" "$(AT)"
 
+# Builds quietly, then plays list_hanoi's displays one at a time, redrawn in
+# place, DELAY seconds each (0.25 by default), at the second AT or the first
+# second from now that draws 3 to 6 nodes; space pauses, q quits. A run of
+# more than 10 nodes needs FORCE=1.
+DELAY ?=
+FORCE ?=
+.PHONY: watch
+watch:
+	@CMAKE="$(CMAKE)" scripts/watch-hanoi --build "$(JOBS)" "$(BUILD_DIR)" "$(AT)" "$(DELAY)" \
+	  "$(FORCE)"
+
 # Builds with warnings as errors and runs the whole suite through CTest, then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the unit tests and the instrumented programs there.
