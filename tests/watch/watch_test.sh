@@ -4,7 +4,7 @@
 # What the pane shows is compared with what list_hanoi writes at the same
 # second, run here beside it on the fixed clock, with addresses masked.
 # usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT
-#   CASE: PlaysInPlace, Keys, Pause, NotATerminal, TooSmall, Refused or
+#   CASE: PlaysInPlace, Keys, NotATerminal, TooSmall, Refused or
 #   DefaultSecond
 set -u
 LC_ALL=C
@@ -241,20 +241,27 @@ one_display() {
   done
 }
 
-# Whether the pane shows a display later than $1, in the same place.
-later_display() {
-  one_display || return 1
-  why="a display later than display $1, found display $shown"
-  [ "$shown" -gt "$1" ] || return 1
-  why="the footer in its place, line $2, found on line $place"
-  [ "$place" -eq "$2" ]
-}
-
-# Whether the status line says the run is paused.
-paused() {
-  one_display || return 1
-  why='the status line ending in "| paused"'
-  [[ ${screen[place + 2]} == *' | paused' ]]
+# Whether the pane's status line names a display after display $1, and the
+# run is in state $2, playing or paused: sets shown. A frame is drawn from
+# the top, its status line last, so a paused status line stands under the
+# whole of its frame.
+status_after() {
+  local line number state
+  capture
+  why="the status line of a display after display $1, $2"
+  for line in "${screen[@]}"; do
+    [[ $line =~ ^second\ $second\ \|\ display\ ([0-9]+)\ of\ $total\ \| ]] || continue
+    number=${BASH_REMATCH[1]}
+    state=playing
+    if [[ $line == *' | paused' ]]; then
+      state=paused
+    fi
+    if [ "$number" -gt "$1" ] && [ "$state" = "$2" ]; then
+      shown=$number
+      return 0
+    fi
+  done
+  return 1
 }
 
 ended() {
@@ -288,16 +295,33 @@ check_end() {
 
 case $case_name in
   PlaysInPlace)
-    # A display shown twice over, or drawn below the last one, or a footer
-    # that moves, or a wrong move named: a 3-node run in a 120-column pane,
-    # its display 3 being 129 columns wide.
+    # A display shown twice over, or drawn below the one before, a footer
+    # that moves, a wrong move named, a pause that does not hold: a 3-node
+    # run in a 120-column pane, its display 3 being 129 columns wide. Each
+    # display is checked while paused, so that the capture is of a whole
+    # frame.
     find_second three_nodes
     read_oracle "$second"
     start_pane 120 40 "$second" 0.5
-    poll one_display
-    first=$shown first_place=$place
-    [ "$first" -lt "$total" ] || fail "the first display seen was the last one"
-    poll later_display "$first" "$first_place"
+    poll status_after 0 playing
+    tmx send-keys -t watch Space
+    poll status_after 0 paused
+    one_display || fail "$why"
+    held=$shown first_place=$place
+    [ "$held" -lt "$total" ] || fail 'the first pause came at the last display'
+    # Six delays: unpaused, the run would have gone on.
+    sleep 3
+    if ! status_after $((held - 1)) paused || [ "$shown" -ne "$held" ]; then
+      fail "display $held was not held"
+    fi
+    tmx send-keys -t watch Space
+    poll status_after "$held" playing
+    tmx send-keys -t watch Space
+    poll status_after "$held" paused
+    one_display || fail "$why"
+    [ "$place" -eq "$first_place" ] ||
+      fail "the footer of display $shown on line $place, that of display $held on line $first_place"
+    tmx send-keys -t watch Space
     check_end 0 "=== all $total displays played"
     ;;
   Keys)
@@ -315,25 +339,6 @@ case $case_name in
       check_end "$status" "=== stopped at display 1 of $total"
       tmx kill-session -t watch
     done
-    ;;
-  Pause)
-    # Space holds the display that is shown, and a second space goes on
-    # from it.
-    find_second three_nodes
-    read_oracle "$second"
-    start_pane 120 40 "$second" 0.3
-    poll one_display
-    tmx send-keys -t watch Space
-    poll paused
-    held=$shown
-    # Ten displays of 0.3 s: unpaused, the run would be over by now.
-    sleep 4
-    paused || fail "display $held was not held: $why"
-    [ "$shown" -eq "$held" ] || fail "display $held was not held: display $shown shown"
-    [ "$held" -lt "$total" ] || fail "the run was paused at its last display"
-    tmx send-keys -t watch Space
-    poll later_display "$held" "$place"
-    check_end 0 "=== all $total displays played"
     ;;
   NotATerminal)
     # Standard output a file or a pipe: one line and status 2 at once,
