@@ -21,6 +21,9 @@ fail() {
   if [ -n "$last_capture" ]; then
     printf -- '--- the pane showed:\n%s\n---\n' "$last_capture" >&2
   fi
+  if [ -s "$tmp/stderr" ]; then
+    printf -- '--- the watcher wrote on standard error:\n%s\n---\n' "$(<"$tmp/stderr")" >&2
+  fi
   exit 1
 }
 
@@ -168,6 +171,7 @@ expected_move() {
 start_pane() {
   local width=$1 height=$2
   shift 2
+  rm -f "$tmp/status"
   {
     printf 'stty -g >%q\n' "$tmp/stty.before"
     printf '%q ' "$watch" "$build" "$@"
@@ -264,6 +268,12 @@ status_after() {
   return 1
 }
 
+# Waits for the first display, which must be display 1.
+first_display() {
+  poll one_display
+  [ "$shown" -eq 1 ] || fail "display $shown came first"
+}
+
 ended() {
   why='the watcher to end'
   [ -e "$tmp/status" ]
@@ -331,10 +341,8 @@ case $case_name in
     read_oracle "$second"
     for row in 'q 0' 'C-c 130'; do
       read -r key status <<<"$row"
-      rm -f "$tmp/status"
       start_pane 120 40 "$second" 300
-      poll one_display
-      [ "$shown" -eq 1 ] || fail "display $shown first"
+      first_display
       tmx send-keys -t watch "$key"
       check_end "$status" "=== stopped at display 1 of $total"
       tmx kill-session -t watch
@@ -365,7 +373,6 @@ case $case_name in
     read_oracle "$second"
     for size in '80 40' '120 8'; do
       read -r width height <<<"$size"
-      rm -f "$tmp/status"
       start_pane "$width" "$height" "$second" 300
       message() {
         capture
@@ -379,8 +386,7 @@ case $case_name in
       sleep 0.5
       poll message
       tmx resize-window -t watch -x 120 -y 40
-      poll one_display
-      [ "$shown" -eq 1 ] || fail "display $shown first"
+      first_display
       tmx send-keys -t watch q
       check_end 0 "=== stopped at display 1 of $total"
       tmx kill-session -t watch
@@ -402,7 +408,6 @@ case $case_name in
     } >"$tmp/want"
     cmp -s "$tmp/stderr" "$tmp/want" || fail "standard error: $(<"$tmp/stderr")"
     tmx kill-session -t watch
-    rm -f "$tmp/status"
     start_pane 120 40 "$second" 300 1
     forced() {
       capture
