@@ -16,7 +16,7 @@ CMAKE          ?= cmake
 # The builds that CMake's own makefiles run name no folders as they go.
 MAKEFLAGS      += --no-print-directory
 
-.PHONY: all build run save help test coverage bench bench-build bench-smoke lint format \
+.PHONY: all build run save watch help test coverage bench bench-build bench-smoke lint format \
         format-check install package clean
 
 # The sources that lint and format look at.
@@ -41,6 +41,16 @@ run:
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@scripts/run-demos "$(BUILD_DIR)" "$(AT)"
 
+# Builds quietly, then plays list_hanoi's displays one at a time, redrawn in
+# place, DELAY seconds each (0.25 by default), at the second AT or the first
+# second from now that draws 3 to 6 nodes; space pauses, q quits. A run of
+# more than 10 nodes needs FORCE=1.
+DELAY ?=
+FORCE ?=
+watch:
+	@CMAKE="$(CMAKE)" scripts/watch-hanoi --build "$(JOBS)" "$(BUILD_DIR)" "$(AT)" "$(DELAY)" \
+	  "$(FORCE)"
+
 # Writes the whole list_hanoi run of the second AT to OUT, by default
 # list_hanoi-<AT>.txt, once the free space is known to hold it.
 OUT ?=
@@ -54,7 +64,7 @@ help:
 	  'make                       builds the programs and the clock fixer into build/' \
 	  'make run [AT=s]            builds quietly, runs each demo at second AT or now' \
 	  'make save AT=s [OUT=f]     writes a whole list_hanoi run of second AT to a file' \
-	  'make watch                 plays a Towers of Hanoi run in place in the terminal' \
+	  'make watch [AT=s DELAY=d]  plays a Towers of Hanoi run in place in the terminal' \
 	  'make test                  builds and runs the suite, then under sanitizers' \
 	  'make coverage              runs the suite with coverage counters, then gcovr' \
 	  'make bench                 builds the benchmarks optimised and runs them' \
