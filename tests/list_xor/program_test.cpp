@@ -1,6 +1,7 @@
 // The built list_xor program, run end to end with the clock fixed.
 #include "program_checks.h"
 #include "run.h"
+#include "second_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
-constexpr int kSweep = 200;                    // consecutive seconds checked
-constexpr long long kScan = 20000;             // seconds scanned for a wanted draw
+constexpr int kSweep = 200;  // consecutive seconds checked
 
 struct Lists {
     Texts a;
@@ -102,16 +101,12 @@ std::size_t survivors(const Lists &lists)
 // survive either.
 constexpr std::array<std::size_t, 6> kSurvivorCounts = {0, 1, 2, 3, 4, 6};
 
-// The first second from kBaseSecond on whose lists leave `count` survivors.
+// The first second whose lists leave `count` survivors.
 long long second_with_survivors(std::size_t count)
 {
-    for (long long t = kBaseSecond; t < kBaseSecond + kScan; ++t) {
-        if (survivors(drawn(t)) == count) {
-            return t;
-        }
-    }
-    ADD_FAILURE() << "no second with " << count << " survivors in the scan";
-    return kBaseSecond;
+    return first_second_that_draws(std::to_string(count) + " survivors", [count](long long t) {
+        return survivors(drawn(t)) == count;
+    });
 }
 
 std::string drawn_case(long long seconds)
@@ -211,10 +206,12 @@ TEST(ListXorProgram, EveryAllocationFailureEndsAtItsSite)
             EXPECT_EQ(sites[k - 1].out, run.out);
             EXPECT_EQ("", run.err);
         }
-        // One allocation past the last site, nothing fails.
+        // One allocation past the last site, nothing fails: the sites are
+        // every allocation the run makes.
         const RunResult run = run_at(t, static_cast<long>(sites.size() + 1));
         EXPECT_EQ(0, run.status) << drawn_case(t);
         EXPECT_EQ(full_output(lists), run.out);
+        EXPECT_EQ(static_cast<long>(sites.size()), run.allocations) << drawn_case(t);
     }
 }
 
