@@ -82,8 +82,8 @@ inline void note_number(const char *text, long long value)
     char digits[24] = {};
     const bool negative = value < 0;
     digits[0] = '-';
-    const unsigned long long magnitude =
-        negative ? 0 - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    const unsigned long long magnitude = negative ? 0 - static_cast<unsigned long long>(value)
+                                                  : static_cast<unsigned long long>(value);
     note_digits(digits + (negative ? 1 : 0), magnitude);
     note_preload(text, digits);
 }

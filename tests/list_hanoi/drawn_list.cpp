@@ -35,7 +35,6 @@ long long second_where(const std::string &what,
 
 long long second_with_nodes(std::size_t nodes)
 {
-    return second_where(std::to_string(nodes) + " nodes", [nodes](const Generation &drawn) {
-        return drawn.list.size() == nodes;
-    });
+    return second_where(std::to_string(nodes) + " nodes",
+                        [nodes](const Generation &drawn) { return drawn.list.size() == nodes; });
 }

@@ -104,9 +104,8 @@ constexpr std::array<std::size_t, 6> kSurvivorCounts = {0, 1, 2, 3, 4, 6};
 // The first second whose lists leave `count` survivors.
 long long second_with_survivors(std::size_t count)
 {
-    return first_second_that_draws(std::to_string(count) + " survivors", [count](long long t) {
-        return survivors(drawn(t)) == count;
-    });
+    return first_second_that_draws(std::to_string(count) + " survivors",
+                                   [count](long long t) { return survivors(drawn(t)) == count; });
 }
 
 std::string drawn_case(long long seconds)

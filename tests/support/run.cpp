@@ -67,8 +67,8 @@ std::string library_name(const std::string &path)
 // allocation and write injectors, the preload notes and the loader's
 // preload list and library path. A child gets none of them from the caller.
 constexpr const char *kHelperVariables[] = {
-    "FIXED_TIME",       "FAIL_ALLOC_AT", "FAIL_WRITE_AT",   "FAIL_WRITE_ERRNO",
-    "FAIL_WRITE_SHORT", "PRELOAD_NOTES", "LD_PRELOAD",      "LD_LIBRARY_PATH",
+    "FIXED_TIME",       "FAIL_ALLOC_AT", "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO",
+    "FAIL_WRITE_SHORT", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
 };
 
 // The name of a NAME=value entry.
@@ -513,16 +513,26 @@ void check_preloads(const std::string &program, const RunOptions &options,
     std::string failure;
     for (const std::string &path : options.preload) {
         const std::string name = library_name(path);
+        std::string library = name;
+        library += " (";
+        library += path;
+        library += ")";
         if (std::find(notes.loaded.begin(), notes.loaded.end(), name) == notes.loaded.end()) {
-            failure += "the preload library " + name + " (" + path + ") did not load into " +
-                       program + "\n";
+            failure += "the preload library ";
+            failure += library;
+            failure += " did not load into ";
+            failure += program;
+            failure += "\n";
         } else if (name == "fixed_time") {
             const std::string seconds = value_in(options.env, "FIXED_TIME");
             if (!seconds.empty() && notes.clock_read != seconds) {
-                failure += program + " never read the fixed clock of " + name + " (" + path +
-                           ") at FIXED_TIME=" + seconds +
-                           (notes.clock_read.empty() ? "" : ": it read " + notes.clock_read) +
-                           "\n";
+                failure += program;
+                failure += " never read the fixed clock of ";
+                failure += library;
+                failure += " at FIXED_TIME=";
+                failure += seconds;
+                failure += notes.clock_read.empty() ? "" : ": it read " + notes.clock_read;
+                failure += "\n";
             }
         }
     }

@@ -14,16 +14,16 @@
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -229,8 +229,8 @@ TEST(RunProgram, PeakMemoryIsTheProgramsOwn)
     const RunResult run = run_program("/bin/true", options);
     EXPECT_EQ(0, run.status) << describe(run);
     EXPECT_GT(run.max_rss_kib, 0);
-    EXPECT_LT(run.max_rss_kib, 16 * 1024) << "KiB, beside a test process of at least "
-                                          << ballast.size() / 1024 << " KiB";
+    EXPECT_LT(run.max_rss_kib, 16 * 1024)
+        << "KiB, beside a test process of at least " << ballast.size() / 1024 << " KiB";
 }
 
 TEST(FailWrite, FailsTheChosenWriteWithTheChosenError)
