@@ -1,5 +1,6 @@
 // The built list_xor program, run end to end with the clock fixed.
 #include "program_checks.h"
+#include "read_whole.h"
 #include "run.h"
 #include "second_scan.h"
 
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -81,16 +81,6 @@ std::string full_output(const Lists &lists)
     return begin_part(lists) + "\nFinal array:\n" + (result.empty() ? "\n" : lines(result));
 }
 
-std::vector<std::string> split_lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        out.push_back(line);
-    }
-    return out;
-}
-
 std::size_t survivors(const Lists &lists)
 {
     return symmetric_difference(lists.a, lists.b).size();
@@ -134,7 +124,7 @@ TEST(ListXorProgram, PrintsTheDrawnListsAndTheirSymmetricDifference)
 
         // Read the two lists back from the layout, then check the result
         // printed against the symmetric difference of what was printed.
-        const std::vector<std::string> got = split_lines(run.out);
+        const std::vector<std::string> got = lines_of(run.out);
         ASSERT_GE(got.size(), 11U) << run.out;
         ASSERT_EQ("Begin arrays:", got[0]);
         ASSERT_EQ("", got[4]);

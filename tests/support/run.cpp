@@ -240,20 +240,13 @@ std::string make_notes_file()
 
 std::vector<std::string> read_lines(const std::string &path)
 {
-    std::vector<std::string> lines;
     std::FILE *file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
-        return lines;
+        return {};
     }
     const std::string text = read_whole(file);
     std::fclose(file);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
+    return lines_of(text);
 }
 
 // Everything a run needs before it starts: its command line, its

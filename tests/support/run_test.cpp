@@ -5,6 +5,7 @@
 // a run it was not read in fails; the program's own peak memory is told;
 // and the write failure injector fails the write it is told to.
 #include "program_checks.h"
+#include "read_whole.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -77,19 +78,6 @@ TEST(RunProgram, PreloadThatDoesNotLoadFailsTheRunNamingIt)
             EXPECT_NE(std::string::npos, failure.find(part)) << failure;
         }
     }
-}
-
-// The lines of `text`.
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
 }
 
 // The entries of the clock reader's output that set one of the helpers'
