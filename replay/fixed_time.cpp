@@ -1,12 +1,15 @@
-// Preload library: time() answers the seconds given in FIXED_TIME, so that a
-// program seeded from the clock replays the same run. Without FIXED_TIME the
-// real clock is read.
+// Preload library: every call that reads the calendar clock in seconds
+// (time, gettimeofday, timespec_get, and clock_gettime on the realtime
+// clocks) answers the seconds given in FIXED_TIME, with no fraction, so
+// that a program seeded from the clock replays the same run. Without
+// FIXED_TIME the real clock is read. Other clocks, such as the monotonic
+// one, are left alone.
 #include "preload_note.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
+#include <sys/time.h>
 
 namespace {
 
@@ -17,22 +20,93 @@ __attribute__((constructor)) void announce()
     note_loaded("fixed_time");
 }
 
+// Whether the fixed clock has been read already in this process: the first
+// read is noted, the later ones are not.
+bool &clock_was_read()
+{
+    static bool read = false;
+    return read;
+}
+
+// The seconds of FIXED_TIME into `seconds`; false without FIXED_TIME. The
+// first read is noted as "fixed_time: clock read as <seconds>".
+bool fixed_seconds(std::time_t &seconds)
+{
+    const char *fixed = std::getenv("FIXED_TIME");
+    if (fixed == nullptr) {
+        return false;
+    }
+    seconds = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
+    if (!clock_was_read()) {
+        clock_was_read() = true;
+        note_number("fixed_time: clock read as ", static_cast<long long>(seconds));
+    }
+    return true;
+}
+
+// The C library's own definition of `name`, the one this library hides.
+template <typename Function> Function real(const char *name)
+{
+    auto function = reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+    if (function == nullptr) {
+        std::abort();
+    }
+    return function;
+}
+
+bool is_calendar_clock(clockid_t clock)
+{
+    return clock == CLOCK_REALTIME || clock == CLOCK_REALTIME_COARSE ||
+           clock == CLOCK_REALTIME_ALARM || clock == CLOCK_TAI;
+}
+
 }  // namespace
 
 // NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
 extern "C" std::time_t time(std::time_t *out)
 {
-    const char *fixed = std::getenv("FIXED_TIME");
     std::time_t now = 0;
-    if (fixed != nullptr) {
-        now = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
-    } else {
-        using TimeFn = std::time_t (*)(std::time_t *);
-        auto real = reinterpret_cast<TimeFn>(dlsym(RTLD_NEXT, "time"));
-        now = real != nullptr ? real(nullptr) : static_cast<std::time_t>(-1);
+    if (!fixed_seconds(now)) {
+        now = real<std::time_t (*)(std::time_t *)>("time")(nullptr);
     }
     if (out != nullptr) {
         *out = now;
     }
     return now;
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int clock_gettime(clockid_t clock, timespec *out)
+{
+    std::time_t now = 0;
+    if (!is_calendar_clock(clock) || !fixed_seconds(now)) {
+        return real<int (*)(clockid_t, timespec *)>("clock_gettime")(clock, out);
+    }
+    out->tv_sec = now;
+    out->tv_nsec = 0;
+    return 0;
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int gettimeofday(timeval *__restrict out, void *__restrict zone)
+{
+    std::time_t now = 0;
+    if (!fixed_seconds(now)) {
+        return real<int (*)(timeval *, void *)>("gettimeofday")(out, zone);
+    }
+    out->tv_sec = now;
+    out->tv_usec = 0;
+    return 0;
+}
+
+// NOLINTNEXTLINE(readability-inconsistent-declaration-parameter-name)
+extern "C" int timespec_get(timespec *out, int base)
+{
+    std::time_t now = 0;
+    if (base != TIME_UTC || !fixed_seconds(now)) {
+        return real<int (*)(timespec *, int)>("timespec_get")(out, base);
+    }
+    out->tv_sec = now;
+    out->tv_nsec = 0;
+    return base;
 }

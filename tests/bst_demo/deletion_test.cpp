@@ -207,11 +207,11 @@ TEST(TreeDeletion, EveryOrderOfDeletionEmptiesTheTree)
     }
 }
 
+// Memcheck cannot run a sanitizer build, which checks this itself: there
+// the test is not built, so it is not listed either.
+#if !defined(DEMOS_ADDRESS_SANITIZER)
 TEST(TreeDeletion, FreesTheNodeItUnlinks)
 {
-#if defined(DEMOS_ADDRESS_SANITIZER)
-    GTEST_SKIP() << "memcheck cannot run a sanitizer build, which checks this itself";
-#endif
     // The case tests above free every tree they build, so under memcheck a
     // node that a deletion unlinks but does not free shows as a leak, and a
     // freed node still in use shows as an invalid access.
@@ -229,5 +229,6 @@ TEST(TreeDeletion, FreesTheNodeItUnlinks)
     EXPECT_EQ("", run.err);
     EXPECT_NE(std::string::npos, run.out.find("PASSED")) << run.out;
 }
+#endif
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -58,18 +59,24 @@ TEST(BstDemoProgram, EveryAllocationFailureEndsAtItsSite)
         kLines[0] + kLines[1],
         kLines[0] + kLines[1],
     };
+    // The script reads no clock, so none is fixed.
+    auto run_failing = [](std::size_t k) {
+        RunOptions options;
+        add_allocation_failure(options, static_cast<long>(k));
+        return run_program(BST_DEMO_BIN, options);
+    };
     for (std::size_t k = 1; k <= printed_before.size(); ++k) {
         SCOPED_TRACE("allocation " + std::to_string(k));
-        const RunResult run = run_program(BST_DEMO_BIN, fixed_clock(0, static_cast<long>(k)));
+        const RunResult run = run_failing(k);
         ASSERT_TRUE(run.exited) << describe(run);
         EXPECT_EQ(1, run.status);
         EXPECT_EQ(printed_before[k - 1], run.out);
         EXPECT_EQ("bst_demo: malloc: Cannot allocate memory\n", run.err);
     }
-    // Past the last site nothing fails.
-    const RunResult run =
-        run_program(BST_DEMO_BIN, fixed_clock(0, static_cast<long>(printed_before.size() + 1)));
+    // Past the last site nothing fails, and the seven sites are all there are.
+    const RunResult run = run_failing(printed_before.size() + 1);
     expect_complete_run(run);
+    EXPECT_EQ(static_cast<long>(printed_before.size()), run.allocations);
 }
 
 TEST(BstDemoProgram, MemcheckFindsNoErrorAndOnlyTheFinalTreeLeft)
@@ -98,12 +105,12 @@ TEST(BstDemoProgram, MemcheckFindsNoErrorAndOnlyTheFinalTreeLeft)
 
 TEST(BstDemoProgram, IgnoresArgumentsEnvironmentAndInput)
 {
-    expect_input_ignored(BST_DEMO_BIN, 0);
+    expect_input_ignored(BST_DEMO_BIN, std::nullopt);
 }
 
 TEST(BstDemoProgram, WriteErrorsFailTheRun)
 {
-    expect_write_errors_reported(BST_DEMO_BIN, "bst_demo", 0);
+    expect_write_errors_reported(BST_DEMO_BIN, "bst_demo", std::nullopt);
 }
 
 }  // namespace

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 TEST(BstDemoWriteFailure, EarlierFailedWriteFailsTheRun)
 {
     // The run reads no clock; the first write on a terminal is the first tree, "65 ".
-    expect_earlier_write_failure_reported(BST_DEMO_BIN, "bst_demo", 0);
+    expect_earlier_write_failure_reported(BST_DEMO_BIN, "bst_demo", std::nullopt);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The built list_hanoi program, run end to end with the clock fixed.
+#include "drawn_list.h"
 #include "hanoi_model.h"
 #include "pointer_text.h"
 #include "program_checks.h"
 #include "run.h"
+#include "second_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -10,72 +12,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
-constexpr long long kScan = 20000;             // seconds scanned for a wanted draw
-
 const std::string kHeader = "Generated linked list (method of head)\n";
 const std::string kNoMemory = "malloc: NULL: Cannot allocate memory\n";
-
-// What a run seeded with `second` draws: the list as generated (each node
-// went to the head, so the last value drawn is at the head) and the value
-// draw that ended it. The draws run: a value, kept while below 75, then nine
-// tag draws, then the next value.
-struct Generation {
-    Contents list;
-    int stop = 0;  // 75 to 99
-};
-
-Generation generation(long long second)
-{
-    std::srand(static_cast<unsigned>(second));
-    Generation out;
-    int value = std::rand() % 100;
-    for (; value < 75; value = std::rand() % 100) {
-        std::string tag;
-        for (int i = 0; i < 9; ++i) {
-            tag += static_cast<char>('A' + std::rand() % 25);
-        }
-        out.list.insert(out.list.begin(), {value, tag});
-    }
-    out.stop = value;
-    return out;
-}
 
 Contents generated(long long second)
 {
     return generation(second).list;
-}
-
-// The case a second draws, for traces.
-std::string drawn_case(long long second)
-{
-    const Generation drawn = generation(second);
-    return "second " + std::to_string(second) + ": " + std::to_string(drawn.list.size()) +
-           " nodes, stop draw " + std::to_string(drawn.stop);
-}
-
-// The first second from kBaseSecond on that draws what `wanted` asks for.
-long long second_where(const std::function<bool(const Generation &)> &wanted)
-{
-    for (long long t = kBaseSecond; t < kBaseSecond + kScan; ++t) {
-        if (wanted(generation(t))) {
-            return t;
-        }
-    }
-    ADD_FAILURE() << "no second found in the scan";
-    return kBaseSecond;
-}
-
-long long second_with_nodes(std::size_t nodes)
-{
-    return second_where([nodes](const Generation &drawn) { return drawn.list.size() == nodes; });
 }
 
 // Replaces each bracketed non-null address by "[ADDR]" when the printf
@@ -418,19 +367,12 @@ TEST(ListHanoiProgram, IgnoresArgumentsEnvironmentAndInput)
 TEST(ListHanoiProgram, EveryAllocationFailureEndsAtItsSite)
 {
     // Three nodes whose sort makes as many exchanges as three nodes can.
-    long long second = kBaseSecond;
-    long exchanges = -1;
-    for (long long t = kBaseSecond; t < kBaseSecond + kScan && exchanges < 3; ++t) {
-        Contents list = generated(t);
-        if (list.size() == 3) {
-            const long made = indexed_exchange_sort(list);
-            if (made > exchanges) {
-                exchanges = made;
-                second = t;
-            }
-        }
-    }
-    ASSERT_EQ(3, exchanges);
+    auto exchanges_of = [](Contents list) { return indexed_exchange_sort(list); };
+    const long exchanges = 3;
+    const long long second =
+        second_where("3 nodes sorted in 3 exchanges", [&](const Generation &drawn) {
+            return drawn.list.size() == 3 && exchanges_of(drawn.list) == exchanges;
+        });
     const Contents list = generated(second);
     const long nodes = 3;
     const long moves = 7;
@@ -464,6 +406,10 @@ TEST(ListHanoiProgram, EveryAllocationFailureEndsAtItsSite)
         EXPECT_EQ(site.status, run.status);
         EXPECT_TRUE(same_text(site.out, masked(run.out)));
         EXPECT_EQ(site.err, run.err);
+        if (site.status == 0) {
+            // The sites above are every allocation that a complete run makes.
+            EXPECT_EQ(nodes + exchanges + moves, run.allocations);
+        }
     }
 }
 
@@ -529,8 +475,10 @@ class ListHanoiMemcheck : public ::testing::TestWithParam<DrawnCase> {};
 TEST_P(ListHanoiMemcheck, FindsNoErrorInAWholeRun)
 {
     const DrawnCase wanted = GetParam();
-    const long long second =
-        second_where([&wanted](const Generation &drawn) { return draws(wanted, drawn); });
+    std::ostringstream what;
+    PrintTo(wanted, &what);
+    const long long second = second_where(
+        what.str(), [&wanted](const Generation &drawn) { return draws(wanted, drawn); });
     SCOPED_TRACE(drawn_case(second));
     const Generation drawn = generation(second);
     ASSERT_TRUE(draws(wanted, drawn));

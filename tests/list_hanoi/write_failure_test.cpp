@@ -1,5 +1,7 @@
 // list_hanoi when a write to standard output fails: the run stops at that
 // write, with status 4 and the write's error, and computes nothing more.
+#include "drawn_list.h"
+#include "hanoi_model.h"
 #include "program_checks.h"
 #include "run.h"
 
@@ -41,6 +43,7 @@ TEST(ListHanoiWriteFailure, FailedDisplayWriteEndsTheRunThere)
     RunOptions options = fixed_clock(kSixNodes);
     options.stdout_mode = StdoutMode::Terminal;
     options.fixed_addresses = true;
+    add_allocation_failure(options, 0);
     const RunResult complete = run_program(LIST_HANOI_BIN, options);
     ASSERT_EQ(0, complete.status) << describe(complete);
     add_write_failure(options, 19, "ENOSPC");
@@ -57,6 +60,15 @@ TEST(ListHanoiWriteFailure, FailedDisplayWriteEndsTheRunThere)
         // Without a fixed layout the addresses differ: the lines still do.
         EXPECT_EQ(end_of_first_display(complete.out), run.out.size());
     }
+
+    // Each move allocates one node: no move is made past the state that the
+    // failed display shows.
+    Contents sorted = generation(kSixNodes).list;
+    ASSERT_EQ(6U, sorted.size());
+    const long exchanges = indexed_exchange_sort(sorted);
+    const std::vector<std::size_t> shown =
+        display_schedule(classic_states({sorted, {}, {}}, 6, 0, 2));
+    EXPECT_EQ(static_cast<long>(6 + exchanges + shown[1]), run.allocations);
 }
 
 }  // namespace

@@ -1,13 +1,14 @@
 // The built list_xor program, run end to end with the clock fixed.
 #include "program_checks.h"
+#include "read_whole.h"
 #include "run.h"
+#include "second_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,7 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
-constexpr int kSweep = 200;                    // consecutive seconds checked
-constexpr long long kScan = 20000;             // seconds scanned for a wanted draw
+constexpr int kSweep = 200;  // consecutive seconds checked
 
 struct Lists {
     Texts a;
@@ -82,16 +81,6 @@ std::string full_output(const Lists &lists)
     return begin_part(lists) + "\nFinal array:\n" + (result.empty() ? "\n" : lines(result));
 }
 
-std::vector<std::string> split_lines(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        out.push_back(line);
-    }
-    return out;
-}
-
 std::size_t survivors(const Lists &lists)
 {
     return symmetric_difference(lists.a, lists.b).size();
@@ -102,16 +91,11 @@ std::size_t survivors(const Lists &lists)
 // survive either.
 constexpr std::array<std::size_t, 6> kSurvivorCounts = {0, 1, 2, 3, 4, 6};
 
-// The first second from kBaseSecond on whose lists leave `count` survivors.
+// The first second whose lists leave `count` survivors.
 long long second_with_survivors(std::size_t count)
 {
-    for (long long t = kBaseSecond; t < kBaseSecond + kScan; ++t) {
-        if (survivors(drawn(t)) == count) {
-            return t;
-        }
-    }
-    ADD_FAILURE() << "no second with " << count << " survivors in the scan";
-    return kBaseSecond;
+    return first_second_that_draws(std::to_string(count) + " survivors",
+                                   [count](long long t) { return survivors(drawn(t)) == count; });
 }
 
 std::string drawn_case(long long seconds)
@@ -140,7 +124,7 @@ TEST(ListXorProgram, PrintsTheDrawnListsAndTheirSymmetricDifference)
 
         // Read the two lists back from the layout, then check the result
         // printed against the symmetric difference of what was printed.
-        const std::vector<std::string> got = split_lines(run.out);
+        const std::vector<std::string> got = lines_of(run.out);
         ASSERT_GE(got.size(), 11U) << run.out;
         ASSERT_EQ("Begin arrays:", got[0]);
         ASSERT_EQ("", got[4]);
@@ -211,10 +195,12 @@ TEST(ListXorProgram, EveryAllocationFailureEndsAtItsSite)
             EXPECT_EQ(sites[k - 1].out, run.out);
             EXPECT_EQ("", run.err);
         }
-        // One allocation past the last site, nothing fails.
+        // One allocation past the last site, nothing fails: the sites are
+        // every allocation the run makes.
         const RunResult run = run_at(t, static_cast<long>(sites.size() + 1));
         EXPECT_EQ(0, run.status) << drawn_case(t);
         EXPECT_EQ(full_output(lists), run.out);
+        EXPECT_EQ(static_cast<long>(sites.size()), run.allocations) << drawn_case(t);
     }
 }
 

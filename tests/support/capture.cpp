@@ -1,5 +1,7 @@
 #include "capture.h"
 
+#include "read_whole.h"
+
 #include <cstdio>
 #include <stdexcept>
 #include <unistd.h>
@@ -21,13 +23,7 @@ std::string capture_stdout(const std::function<void()> &body)
     dup2(saved, STDOUT_FILENO);
     close(saved);
 
-    std::string out;
-    std::rewind(sink);
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, sink)) > 0) {
-        out.append(chunk, got);
-    }
+    std::string out = read_whole(sink);
     std::fclose(sink);
     return out;
 }

@@ -1,5 +1,7 @@
 #include "death_output.h"
 
+#include "read_whole.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -22,16 +24,11 @@ void reopen_stdout(const std::string &path)
 
 std::string file_text(const std::string &path)
 {
-    std::string text;
     std::FILE *file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         return "(no file " + path + ")";
     }
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
+    std::string text = read_whole(file);
     std::fclose(file);
     std::remove(path.c_str());
     return text;

@@ -4,7 +4,9 @@
 // library's own buffers are neither counted nor failed, and neither is what
 // code linked into the executable does before main or once main has ended
 // (the coverage runtime writing its counts at exit, for one). Without
-// FAIL_ALLOC_AT nothing fails.
+// FAIL_ALLOC_AT, or with 0, nothing fails. When main returns or calls exit,
+// the number of allocations counted is noted as "fail_alloc: allocations
+// <n>" (preload_note.h).
 #include "preload_note.h"
 
 #include <cerrno>
@@ -68,13 +70,22 @@ __attribute__((constructor)) void start_injector()
     note_loaded("fail_alloc");
 }
 
+// Ends the count of main's run, once, and notes it.
+void end_count(Injector &state)
+{
+    if (state.in_main) {
+        state.in_main = false;
+        note_number("fail_alloc: allocations ", state.seen);
+    }
+}
+
 // Stands in for the program's main, so that the count covers main's run.
 int counted_main(int argc, char **argv, char **envp)
 {
     Injector &state = injector();
     state.in_main = true;
     const int status = state.main(argc, argv, envp);
-    state.in_main = false;
+    end_count(state);
     return status;
 }
 
@@ -99,7 +110,7 @@ extern "C" int __libc_start_main(MainFn main, int argc, char **argv, void (*init
 // declaration makes it noreturn.)
 extern "C" void exit(int status) noexcept
 {
-    injector().in_main = false;
+    end_count(injector());
     using ExitFn = void (*)(int);
     auto real = reinterpret_cast<ExitFn>(dlsym(RTLD_NEXT, "exit"));
     if (real == nullptr) {

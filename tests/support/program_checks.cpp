@@ -53,7 +53,7 @@ std::string binary_file()
 }
 
 // `text` with each printed address, and the blanks that pad it, as "ADDR".
-std::string without_addresses(const std::string &text)
+std::string masked_addresses(const std::string &text)
 {
     auto hex = [&text](std::size_t at) {
         return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
@@ -75,16 +75,21 @@ std::string without_addresses(const std::string &text)
     return out;
 }
 
-RunOptions same_layout(long long seconds)
+RunOptions same_layout(std::optional<long long> seconds)
 {
-    RunOptions options = fixed_clock(seconds);
+    RunOptions options = clock_options(seconds);
     options.fixed_addresses = true;
     return options;
 }
 
 }  // namespace
 
-void expect_input_ignored(const std::string &program, long long seconds)
+RunOptions clock_options(std::optional<long long> seconds)
+{
+    return seconds.has_value() ? fixed_clock(*seconds) : RunOptions{};
+}
+
+void expect_input_ignored(const std::string &program, std::optional<long long> seconds)
 {
     const RunResult plain = run_program(program, same_layout(seconds));
     skip_unless_layout_fixed(plain);
@@ -133,7 +138,7 @@ void expect_input_ignored(const std::string &program, long long seconds)
 }
 
 void expect_write_errors_reported(const std::string &program, const std::string &name,
-                                  long long seconds)
+                                  std::optional<long long> seconds)
 {
     const struct {
         StdoutMode mode;
@@ -144,7 +149,7 @@ void expect_write_errors_reported(const std::string &program, const std::string 
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.description);
-        RunOptions options = fixed_clock(seconds);
+        RunOptions options = clock_options(seconds);
         options.stdout_mode = c.mode;
         const RunResult run = run_program(program, options);
         ASSERT_TRUE(run.exited) << describe(run);
@@ -153,10 +158,11 @@ void expect_write_errors_reported(const std::string &program, const std::string 
     }
 }
 
-FirstWriteFailure run_with_first_write_failing(const std::string &program, long long seconds)
+FirstWriteFailure run_with_first_write_failing(const std::string &program,
+                                               std::optional<long long> seconds)
 {
     FirstWriteFailure runs;
-    const RunResult captured = run_program(program, fixed_clock(seconds));
+    const RunResult captured = run_program(program, clock_options(seconds));
     RunOptions on_terminal = same_layout(seconds);
     on_terminal.stdout_mode = StdoutMode::Terminal;
 
@@ -167,7 +173,7 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program, long 
     runs.failed = run_program(program, on_terminal);
     if (!runs.complete.layout_failure.empty()) {
         for (RunResult *run : {&runs.complete, &runs.failed}) {
-            run->out = without_addresses(run->out);
+            run->out = masked_addresses(run->out);
         }
     }
 
@@ -177,7 +183,7 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program, long 
     EXPECT_EQ(std::vector<std::string>{}, runs.complete.notes);
     // stdio's buffer for a terminal is smaller than for a file, so the heap
     // addresses differ by the difference.
-    EXPECT_EQ(without_addresses(captured.out), without_addresses(runs.complete.out));
+    EXPECT_EQ(masked_addresses(captured.out), masked_addresses(runs.complete.out));
     EXPECT_LT(1, std::count(runs.complete.out.begin(), runs.complete.out.end(), '\n'))
         << "the first write is not an early one";
     EXPECT_EQ(
@@ -187,7 +193,7 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program, long 
 }
 
 void expect_earlier_write_failure_reported(const std::string &program, const std::string &name,
-                                           long long seconds)
+                                           std::optional<long long> seconds)
 {
     const FirstWriteFailure runs = run_with_first_write_failing(program, seconds);
     ASSERT_TRUE(runs.failed.exited) << describe(runs.failed);

@@ -1,23 +1,29 @@
 // Checks that every program must pass, run on the built program with the
-// clock fixed at a given second.
+// clock fixed at a given second, or with no clock for a program that reads
+// none (std::nullopt).
 #pragma once
 
 #include "run.h"
 
+#include <optional>
 #include <string>
+
+// The options of a run at `seconds` (fixed_clock), or of a run with no
+// clock fixed without them.
+RunOptions clock_options(std::optional<long long> seconds);
 
 // The program's output and status stay those of a plain run when it gets
 // many, very long or non-UTF-8 arguments, an empty environment, or a
 // closed or binary standard input. Every run has the same address layout,
 // so printed heap addresses compare too; where the layout cannot be fixed
 // (personality refused, as in some containers) the test is skipped.
-void expect_input_ignored(const std::string &program, long long seconds);
+void expect_input_ignored(const std::string &program, std::optional<long long> seconds);
 
 // A complete run whose standard output cannot be written (a full device, a
 // closed descriptor) ends with status 4 and one line on standard error:
 // "<name>: write error: <description>".
 void expect_write_errors_reported(const std::string &program, const std::string &name,
-                                  long long seconds);
+                                  std::optional<long long> seconds);
 
 // Two runs on a terminal, where stdio writes each line as it ends, with
 // the write failure injector. `complete`: the failure set past the last
@@ -30,14 +36,15 @@ struct FirstWriteFailure {
     RunResult complete;
     RunResult failed;
 };
-FirstWriteFailure run_with_first_write_failing(const std::string &program, long long seconds);
+FirstWriteFailure run_with_first_write_failing(const std::string &program,
+                                               std::optional<long long> seconds);
 
 // With the first write failing as in run_with_first_write_failing, a run
 // that carries on to the end, whose final flush succeeds and whose stream's
 // error flag alone tells that text was lost: status 4, "<name>: write
 // error" and the complete run's output without its first line.
 void expect_earlier_write_failure_reported(const std::string &program, const std::string &name,
-                                           long long seconds);
+                                           std::optional<long long> seconds);
 
 // `text` from its second line on (empty when it has one line or none): a
 // terminal's first write holds the first line.

@@ -1,11 +1,16 @@
 #include "run.h"
 
+#include "preload_note.h"
+#include "read_whole.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <sys/personality.h>
 #include <sys/resource.h>
@@ -14,18 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string slurp(std::FILE *file)
-{
-    std::string text;
-    std::rewind(file);
-    char chunk[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-    }
-    return text;
-}
 
 // Everything that can still be read from `fd`, until end of file or an
 // error (a pseudo-terminal's master reads EIO once the child is gone).
@@ -70,54 +63,75 @@ std::string library_name(const std::string &path)
     return name;
 }
 
-bool has_name(const char *entry, const char *name)
+// Every variable that a helper of the suite reads: the clock fixer, the
+// allocation and write injectors, the preload notes and the loader's
+// preload list and library path. A child gets none of them from the caller.
+constexpr const char *kHelperVariables[] = {
+    "FIXED_TIME",       "FAIL_ALLOC_AT", "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO",
+    "FAIL_WRITE_SHORT", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
+};
+
+// The name of a NAME=value entry.
+std::string name_of(const std::string &entry)
 {
-    const std::size_t length = std::strlen(name);
-    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+    return entry.substr(0, entry.find('='));
+}
+
+// The value of the last entry of `env` named `name`, or "" when there is
+// none.
+std::string value_in(const std::vector<std::string> &env, const std::string &name)
+{
+    std::string value;
+    for (const std::string &entry : env) {
+        if (name_of(entry) == name) {
+            value = entry.substr(name.size() + 1);
+        }
+    }
+    return value;
 }
 
 // The loader splits LD_PRELOAD at blanks and colons, so a library path
 // that holds a blank cannot go there: LD_PRELOAD gets the file names alone,
 // and the loader finds them along LD_LIBRARY_PATH, which it splits at
 // colons and semicolons only.
+std::vector<std::string> preload_environment(const std::vector<std::string> &preload,
+                                             const std::string &notes_path)
+{
+    std::string names;
+    std::string folders;
+    for (const std::string &path : preload) {
+        const std::string name = file_name_of(path);
+        const std::string folder = folder_of(path);
+        if (name.find_first_of(" \t\n:") != std::string::npos ||
+            folder.find_first_of(":;") != std::string::npos) {
+            throw std::runtime_error("run_program: cannot preload " + path +
+                                     ": its name holds a blank or its folder a ':' or ';'");
+        }
+        names += (names.empty() ? "" : ":") + name;
+        folders += (folders.empty() ? "" : ":") + folder;
+    }
+    return {"LD_PRELOAD=" + names, "LD_LIBRARY_PATH=" + folders, "PRELOAD_NOTES=" + notes_path};
+}
+
+// The inherited environment less the helpers' variables and those that
+// the test sets, then the test's own, then the preloads'.
 std::vector<std::string> child_environment(const RunOptions &options, const std::string &notes_path)
 {
-    std::string inherited_library_path;
+    std::vector<std::string> dropped(std::begin(kHelperVariables), std::end(kHelperVariables));
+    for (const std::string &entry : options.env) {
+        dropped.push_back(name_of(entry));
+    }
     std::vector<std::string> env;
-    if (!options.clear_env) {
-        for (char **entry = environ; *entry != nullptr; ++entry) {
-            // The child's own preload list replaces any inherited one.
-            if (has_name(*entry, "LD_PRELOAD") || has_name(*entry, "PRELOAD_NOTES")) {
-                continue;
-            }
-            if (has_name(*entry, "LD_LIBRARY_PATH") && !options.preload.empty()) {
-                inherited_library_path = *entry + std::strlen("LD_LIBRARY_PATH=");
-                continue;
-            }
+    for (char **entry = environ; !options.clear_env && *entry != nullptr; ++entry) {
+        const std::string name = name_of(*entry);
+        if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) {
             env.emplace_back(*entry);
         }
     }
     env.insert(env.end(), options.env.begin(), options.env.end());
     if (!options.preload.empty()) {
-        std::string names;
-        std::string folders;
-        for (const std::string &path : options.preload) {
-            const std::string name = file_name_of(path);
-            const std::string folder = folder_of(path);
-            if (name.find_first_of(" \t\n:") != std::string::npos ||
-                folder.find_first_of(":;") != std::string::npos) {
-                throw std::runtime_error("run_program: cannot preload " + path +
-                                         ": its name holds a blank or its folder a ':' or ';'");
-            }
-            names += (names.empty() ? "" : ":") + name;
-            folders += (folders.empty() ? "" : ":") + folder;
-        }
-        if (!inherited_library_path.empty()) {
-            folders += ":" + inherited_library_path;
-        }
-        env.push_back("LD_PRELOAD=" + names);
-        env.push_back("LD_LIBRARY_PATH=" + folders);
-        env.push_back("PRELOAD_NOTES=" + notes_path);
+        const std::vector<std::string> loader = preload_environment(options.preload, notes_path);
+        env.insert(env.end(), loader.begin(), loader.end());
     }
     return env;
 }
@@ -196,10 +210,18 @@ struct ChildReport {
     int error;
 };
 
+// In the child: tells the parent that `step` failed with `error`. A child
+// that cannot tell ends at once with status 126, so that a failure is never
+// taken for a run.
 void report(int fd, char step, int error)
 {
     const ChildReport message = {step, error};
-    (void)write(fd, &message, sizeof message);
+    ssize_t written = -1;
+    while ((written = write(fd, &message, sizeof message)) < 0 && errno == EINTR) {
+    }
+    if (written != static_cast<ssize_t>(sizeof message)) {
+        _exit(126);
+    }
 }
 
 // The notes file that the preload libraries append to (preload_note.h).
@@ -218,144 +240,161 @@ std::string make_notes_file()
 
 std::vector<std::string> read_lines(const std::string &path)
 {
-    std::vector<std::string> lines;
     std::FILE *file = std::fopen(path.c_str(), "r");
     if (file == nullptr) {
-        return lines;
+        return {};
     }
-    const std::string text = slurp(file);
+    const std::string text = read_whole(file);
     std::fclose(file);
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end - start));
-        start = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
+    return lines_of(text);
 }
 
-// Moves the notes of `lines` into `result` and throws, naming the library,
-// when a library of `preload` has not noted that it is loaded.
-void check_preloads(const std::string &program, const std::vector<std::string> &preload,
-                    const std::vector<std::string> &lines, RunResult &result)
+// Everything a run needs before it starts: its command line, its
+// environment and its notes file.
+struct Launch {
+    std::vector<std::string> argv;
+    std::vector<std::string> env;
+    std::string notes_path;  // empty without preloads
+    // How the program names itself in its notes: its executable with every
+    // link resolved, as /proc/self/exe reads.
+    std::string executable;
+};
+
+Launch prepare_launch(const std::string &program, const RunOptions &options)
 {
-    std::vector<std::string> loaded;
-    for (const std::string &line : lines) {
-        if (line.starts_with("loaded ")) {
-            loaded.push_back(line.substr(7));
-        } else {
-            result.notes.push_back(line);
-        }
+    Launch launch;
+    launch.argv = options.wrapper;
+    launch.argv.push_back(program);
+    launch.argv.insert(launch.argv.end(), options.args.begin(), options.args.end());
+    launch.notes_path = options.preload.empty() ? "" : make_notes_file();
+    launch.env = child_environment(options, launch.notes_path);
+    std::error_code error;
+    launch.executable = std::filesystem::canonical(program, error).string();
+    if (error) {
+        launch.executable = program;
     }
-    for (const std::string &path : preload) {
-        const std::string name = library_name(path);
-        bool found = false;
-        for (const std::string &entry : loaded) {
-            found = found || entry == name;
-        }
-        if (!found) {
-            std::string message = "the preload library ";
-            message += name;
-            message += " (" + path + ") did not load into ";
-            message += program + "\n";
-            for (const std::string &note : result.notes) {
-                message += note + "\n";
-            }
-            throw std::runtime_error(message + describe(result));
-        }
-    }
+    return launch;
 }
 
-}  // namespace
+// The descriptors of a run: what the child gets as its standard streams
+// (-1: closed) and what the parent reads its output from.
+struct Streams {
+    std::FILE *out = nullptr;  // a file that captures standard output
+    std::FILE *err = nullptr;  // a file that captures standard error
+    int in_fd = -1;
+    int out_fd = -1;
+    Terminal terminal;
+    int pipe_read = -1;
+};
 
-RunResult run_program(const std::string &program, const RunOptions &options)
+Streams open_streams(const RunOptions &options)
 {
-    std::vector<std::string> argv_strings = options.wrapper;
-    argv_strings.push_back(program);
-    argv_strings.insert(argv_strings.end(), options.args.begin(), options.args.end());
-    const std::string notes_path = options.preload.empty() ? "" : make_notes_file();
-    std::vector<std::string> env_strings = child_environment(options, notes_path);
-    std::vector<char *> argv = pointers(argv_strings);
-    std::vector<char *> envp = pointers(env_strings);
-
-    std::FILE *out = std::tmpfile();
-    std::FILE *err = std::tmpfile();
-    if (out == nullptr || err == nullptr) {
+    Streams streams;
+    streams.out = std::tmpfile();
+    streams.err = std::tmpfile();
+    if (streams.out == nullptr || streams.err == nullptr) {
         throw std::runtime_error("run_program: tmpfile failed");
     }
-    int in_fd = -1;
     if (options.stdin_mode == StdinMode::DevNull) {
-        in_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        streams.in_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     } else if (options.stdin_mode == StdinMode::File) {
-        in_fd = open(options.stdin_file.c_str(), O_RDONLY | O_CLOEXEC);
+        streams.in_fd = open(options.stdin_file.c_str(), O_RDONLY | O_CLOEXEC);
     }
-    Terminal terminal;
-    int out_fd = -1;
-    if (options.stdout_mode == StdoutMode::Capture) {
-        out_fd = fileno(out);
-    } else if (options.stdout_mode == StdoutMode::Terminal) {
-        terminal = open_terminal();
-        out_fd = terminal.child_side;
-    } else if (options.stdout_mode == StdoutMode::DevNull) {
-        out_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    } else if (options.stdout_mode == StdoutMode::DevFull) {
-        out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    }
-    int pipe_read = -1;
-    if (options.stdout_mode == StdoutMode::Pipe) {
+    switch (options.stdout_mode) {
+    case StdoutMode::Capture:
+        streams.out_fd = fileno(streams.out);
+        break;
+    case StdoutMode::Terminal:
+        streams.terminal = open_terminal();
+        streams.out_fd = streams.terminal.child_side;
+        break;
+    case StdoutMode::Pipe: {
         int ends[2] = {-1, -1};
         if (pipe2(ends, O_CLOEXEC) != 0) {
             throw std::runtime_error(std::string("run_program: pipe: ") + std::strerror(errno));
         }
-        pipe_read = ends[0];
-        out_fd = ends[1];
+        streams.pipe_read = ends[0];
+        streams.out_fd = ends[1];
+        break;
     }
+    case StdoutMode::DevNull:
+        streams.out_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        break;
+    case StdoutMode::DevFull:
+        streams.out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        break;
+    case StdoutMode::Closed:
+        break;
+    }
+    return streams;
+}
+
+// In the child: its standard streams, SIGPIPE and address layout as asked,
+// then the exec. Reports a failed step on `report_fd`.
+[[noreturn]] void become_program(const std::vector<char *> &argv, const std::vector<char *> &envp,
+                                 const Streams &streams, const RunOptions &options, int report_fd)
+{
+    place(streams.in_fd, STDIN_FILENO);
+    place(streams.out_fd, STDOUT_FILENO);
+    place(fileno(streams.err), STDERR_FILENO);
+    for (const int spare : {fileno(streams.out), fileno(streams.err), streams.in_fd}) {
+        if (spare > STDERR_FILENO) {
+            close(spare);
+        }
+    }
+    if (options.ignore_sigpipe) {
+        std::signal(SIGPIPE, SIG_IGN);
+    }
+    if (options.fixed_addresses) {
+        const int current = personality(0xffffffff);
+        if (current < 0 ||
+            personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) < 0) {
+            report(report_fd, 'P', errno);
+        }
+    }
+    execve(argv.front(), argv.data(), envp.data());
+    report(report_fd, 'X', errno);
+    _exit(127);
+}
+
+// Starts the child; returns its process id and the read end of the pipe
+// it reports on.
+pid_t start_child(Launch &launch, const Streams &streams, const RunOptions &options,
+                  int &report_read)
+{
     int report_pipe[2] = {-1, -1};
     if (pipe2(report_pipe, O_CLOEXEC) != 0) {
         throw std::runtime_error(std::string("run_program: pipe: ") + std::strerror(errno));
     }
+    // Nothing is allocated between the fork and the exec.
+    const std::vector<char *> argv = pointers(launch.argv);
+    const std::vector<char *> envp = pointers(launch.env);
     std::fflush(nullptr);
-
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error(std::string("run_program: fork: ") + std::strerror(errno));
     }
     if (child == 0) {
-        place(in_fd, STDIN_FILENO);
-        place(out_fd, STDOUT_FILENO);
-        place(fileno(err), STDERR_FILENO);
-        for (const int spare : {fileno(out), fileno(err), in_fd}) {
-            if (spare > STDERR_FILENO) {
-                close(spare);
-            }
-        }
-        if (options.ignore_sigpipe) {
-            std::signal(SIGPIPE, SIG_IGN);
-        }
-        if (options.fixed_addresses) {
-            const int current = personality(0xffffffff);
-            if (current < 0 ||
-                personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) < 0) {
-                report(report_pipe[1], 'P', errno);
-            }
-        }
-        const std::string &file = argv_strings.front();
-        execve(file.c_str(), argv.data(), envp.data());
-        report(report_pipe[1], 'X', errno);
-        _exit(127);
+        become_program(argv, envp, streams, options, report_pipe[1]);
     }
     close(report_pipe[1]);
-    if (in_fd >= 0) {
-        close(in_fd);
+    if (streams.in_fd >= 0) {
+        close(streams.in_fd);
     }
-    if (out_fd >= 0 && options.stdout_mode != StdoutMode::Capture) {
-        close(out_fd);
+    if (streams.out_fd >= 0 && options.stdout_mode != StdoutMode::Capture) {
+        close(streams.out_fd);
     }
+    report_read = report_pipe[0];
+    return child;
+}
 
-    // The pipe reads end of file at the exec or the child's end.
-    const std::string reports = drain(report_pipe[0]);
-    close(report_pipe[0]);
-    RunResult result;
+// What the child reported before its exec: the layout failure goes into
+// `result`; returns the exec's failure, empty when the exec was made. The
+// pipe reads end of file at the exec or the child's end.
+std::string read_reports(int report_read, RunResult &result)
+{
+    const std::string reports = drain(report_read);
+    close(report_read);
     std::string exec_failure;
     for (std::size_t at = 0; at + sizeof(ChildReport) <= reports.size();
          at += sizeof(ChildReport)) {
@@ -368,14 +407,23 @@ RunResult run_program(const std::string &program, const RunOptions &options)
             exec_failure = text;
         }
     }
-    if (options.stdout_mode == StdoutMode::Terminal) {
-        result.out = drain(terminal.master);
-        close(terminal.master);
-    }
-    if (pipe_read >= 0) {
-        result.piped = read_and_leave(pipe_read, options.pipe_keep);
-    }
+    return exec_failure;
+}
 
+// Reads the terminal or the pipe while the program runs.
+void read_while_running(const Streams &streams, const RunOptions &options, RunResult &result)
+{
+    if (options.stdout_mode == StdoutMode::Terminal) {
+        result.out = drain(streams.terminal.master);
+        close(streams.terminal.master);
+    }
+    if (streams.pipe_read >= 0) {
+        result.piped = read_and_leave(streams.pipe_read, options.pipe_keep);
+    }
+}
+
+void wait_for(pid_t child, RunResult &result)
+{
     int wait_status = 0;
     rusage usage = {};
     while (wait4(child, &wait_status, 0, &usage) < 0) {
@@ -385,24 +433,140 @@ RunResult run_program(const std::string &program, const RunOptions &options)
     }
     result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    result.max_rss_kib = usage.ru_maxrss;
     result.exited = WIFEXITED(wait_status);
     result.status = result.exited ? WEXITSTATUS(wait_status) : -1;
     result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;
+}
+
+void read_captured(const Streams &streams, const RunOptions &options, RunResult &result)
+{
     if (options.stdout_mode == StdoutMode::Capture) {
-        result.out = slurp(out);
+        result.out = read_whole(streams.out);
     }
-    result.err = slurp(err);
-    std::fclose(out);
-    std::fclose(err);
+    result.err = read_whole(streams.err);
+    std::fclose(streams.out);
+    std::fclose(streams.err);
+}
+
+// The notes that the program itself wrote, sorted out.
+struct ProgramNotes {
+    std::vector<std::string> loaded;  // the libraries that noted their loading
+    std::string clock_read;           // the seconds the fixed clock answered first
+    std::vector<std::string> others;  // notes of other processes, whole
+};
+
+// The number that follows `prefix` in `note`, into `value`; false when
+// `note` does not start with `prefix`.
+bool read_counted(const std::string &note, const std::string &prefix, long &value)
+{
+    if (!note.starts_with(prefix)) {
+        return false;
+    }
+    value = std::strtol(note.c_str() + prefix.size(), nullptr, 10);
+    return true;
+}
+
+// Sorts the lines of the notes file: those of the program (process `child`
+// running `executable`) fill `result` and the loaded and clock fields,
+// every other line goes to `others`.
+ProgramNotes sort_notes(const std::vector<std::string> &lines, pid_t child,
+                        const std::string &executable, RunResult &result)
+{
+    const std::string own =
+        "[" + std::to_string(child) + " " + executable.substr(0, kNoteExecutableLength) + "] ";
+    ProgramNotes notes;
+    long counted = 0;
+    for (const std::string &line : lines) {
+        if (!line.starts_with(own)) {
+            notes.others.push_back(line);
+            continue;
+        }
+        const std::string note = line.substr(own.size());
+        if (note.starts_with("loaded ")) {
+            notes.loaded.push_back(note.substr(7));
+        } else if (note.starts_with("fixed_time: clock read as ")) {
+            notes.clock_read = note.substr(std::strlen("fixed_time: clock read as "));
+        } else if (read_counted(note, "fail_alloc: allocations ", counted)) {
+            result.allocations = counted;
+        } else if (read_counted(note, "peak_memory: KiB ", counted)) {
+            result.max_rss_kib = counted;
+        } else {
+            result.notes.push_back(note);
+        }
+    }
+    return notes;
+}
+
+// Throws, naming the library, when a library of `options.preload` has not
+// noted its loading in the program, or when the clock was fixed and the
+// program did not read it at the seconds given.
+void check_preloads(const std::string &program, const RunOptions &options,
+                    const ProgramNotes &notes, const RunResult &result)
+{
+    std::string failure;
+    for (const std::string &path : options.preload) {
+        const std::string name = library_name(path);
+        std::string library = name;
+        library += " (";
+        library += path;
+        library += ")";
+        if (std::find(notes.loaded.begin(), notes.loaded.end(), name) == notes.loaded.end()) {
+            failure += "the preload library ";
+            failure += library;
+            failure += " did not load into ";
+            failure += program;
+            failure += "\n";
+        } else if (name == "fixed_time") {
+            const std::string seconds = value_in(options.env, "FIXED_TIME");
+            if (!seconds.empty() && notes.clock_read != seconds) {
+                failure += program;
+                failure += " never read the fixed clock of ";
+                failure += library;
+                failure += " at FIXED_TIME=";
+                failure += seconds;
+                failure += notes.clock_read.empty() ? "" : ": it read " + notes.clock_read;
+                failure += "\n";
+            }
+        }
+    }
+    if (failure.empty()) {
+        return;
+    }
+    for (const std::string &note : result.notes) {
+        failure += note + "\n";
+    }
+    if (!notes.others.empty()) {
+        failure += "--- noted by other processes than the program ---\n";
+        for (const std::string &line : notes.others) {
+            failure += line + "\n";
+        }
+    }
+    throw std::runtime_error(failure + describe(result));
+}
+
+}  // namespace
+
+RunResult run_program(const std::string &program, const RunOptions &options)
+{
+    Launch launch = prepare_launch(program, options);
+    const Streams streams = open_streams(options);
+    int report_read = -1;
+    const pid_t child = start_child(launch, streams, options, report_read);
+
+    RunResult result;
+    const std::string exec_failure = read_reports(report_read, result);
+    read_while_running(streams, options, result);
+    wait_for(child, result);
+    read_captured(streams, options, result);
     if (!exec_failure.empty()) {
-        throw std::runtime_error("run_program: cannot start " + argv_strings.front() + ": " +
+        throw std::runtime_error("run_program: cannot start " + launch.argv.front() + ": " +
                                  exec_failure);
     }
-    if (!notes_path.empty()) {
-        const std::vector<std::string> lines = read_lines(notes_path);
-        std::remove(notes_path.c_str());
-        check_preloads(program, options.preload, lines, result);
+    if (!launch.notes_path.empty()) {
+        const std::vector<std::string> lines = read_lines(launch.notes_path);
+        std::remove(launch.notes_path.c_str());
+        check_preloads(program, options, sort_notes(lines, child, launch.executable, result),
+                       result);
     }
     return result;
 }
@@ -413,10 +577,20 @@ RunOptions fixed_clock(long long seconds, long fail_at)
     options.env.push_back("FIXED_TIME=" + std::to_string(seconds));
     options.preload.push_back(FIXED_TIME_LIB);
     if (fail_at > 0) {
-        options.env.push_back("FAIL_ALLOC_AT=" + std::to_string(fail_at));
-        options.preload.push_back(FAIL_ALLOC_LIB);
+        add_allocation_failure(options, fail_at);
     }
     return options;
+}
+
+void add_allocation_failure(RunOptions &options, long fail_at)
+{
+    options.env.push_back("FAIL_ALLOC_AT=" + std::to_string(fail_at));
+    options.preload.push_back(FAIL_ALLOC_LIB);
+}
+
+void add_memory_peak(RunOptions &options)
+{
+    options.preload.push_back(PEAK_MEMORY_LIB);
 }
 
 void add_write_failure(RunOptions &options, long fail_at, const std::string &error)

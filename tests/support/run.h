@@ -13,6 +13,10 @@ enum class StdinMode { DevNull, Closed, File };
 // closing its end, once it has read `pipe_keep` of them.
 enum class StdoutMode { Capture, Terminal, Pipe, DevNull, DevFull, Closed };
 
+// The child's environment is the inherited one less every variable that a
+// helper of the suite reads (the clock, the allocation and write injectors,
+// the preload notes, LD_PRELOAD, LD_LIBRARY_PATH) and less those that `env`
+// sets, then `env`, then what the preloads need.
 struct RunOptions {
     std::vector<std::string> args;     // argv[1] onwards
     std::vector<std::string> env;      // NAME=value entries added to the environment
@@ -36,25 +40,46 @@ struct RunResult {
     std::string err;         // standard error
     std::size_t piped = 0;   // bytes read from the pipe, with StdoutMode::Pipe
     double cpu_seconds = 0;  // user and system time of the run
-    long max_rss_kib = 0;    // its peak resident memory
+    // The program's own peak resident memory, with add_memory_peak; 0
+    // otherwise.
+    long max_rss_kib = 0;
+    // The allocations that the program's own code made while main ran, as
+    // the allocation injector counted them (add_allocation_failure); -1
+    // without it, or when the program ended without returning from main or
+    // calling exit.
+    long allocations = -1;
     // With fixed_addresses: why the layout could not be fixed (the error of
     // personality), empty when address randomisation was off.
     std::string layout_failure;
-    // What the preload libraries noted besides their loading, one line each
-    // ("fail_write: failed write 1 with errno 5").
+    // What the preload libraries noted in the program besides their loading,
+    // the clock read, the allocations counted and the peak memory, one line
+    // each ("fail_write: failed write 1 with errno 5").
     std::vector<std::string> notes;
 };
 
 // Starts `program` with `options` and waits for it. Throws when it cannot
-// be started, and when a library of `options.preload` did not load into it
-// (the message names the library); whatever else the child does is
-// reported in the result.
+// be started, when a library of `options.preload` did not load into the
+// program itself (a wrapper such as valgrind's launcher, or another
+// process, that loaded it does not count), and when the clock was fixed
+// (fixed_clock) but the program never read it; the message names the
+// library. Whatever else the child does is reported in the result.
 RunResult run_program(const std::string &program, const RunOptions &options = {});
 
 // The options for a replayable run: the clock fixed at `seconds` through the
 // clock-fixing preload library, plus the allocation failure injector failing
-// the `fail_at`-th program allocation when `fail_at` is above 0.
+// the `fail_at`-th program allocation when `fail_at` is above 0. The
+// program must read the clock.
 RunOptions fixed_clock(long long seconds, long fail_at = 0);
+
+// Adds the allocation failure injector: the `fail_at`-th allocation made by
+// the program's own code while main runs fails (1 for the first; 0 fails
+// none), and the run's `allocations` tells how many it made.
+void add_allocation_failure(RunOptions &options, long fail_at);
+
+// Adds the peak memory reader: the run's `max_rss_kib` is then the
+// program's own peak, without the copy of the test process that the fork
+// before its exec made.
+void add_memory_peak(RunOptions &options);
 
 // Adds the write failure injector: the `fail_at`-th write to standard output
 // (1 for the first) fails with `error`, an errno name such as "EIO" or a

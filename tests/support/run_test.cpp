@@ -1,11 +1,16 @@
-// The runner and the preload libraries, on small system commands: a
-// library that does not load fails the run, naming it, and the write
-// failure injector fails the write it is told to.
+// The runner and the preload libraries, on small system commands and a
+// clock reader: a library that does not load into the program fails the
+// run, naming it; the caller's settings of the helpers do not reach the
+// program; the clock fixer answers every call that reads the seconds and
+// a run it was not read in fails; the program's own peak memory is told;
+// and the write failure injector fails the write it is told to.
 #include "program_checks.h"
+#include "read_whole.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdlib>
@@ -13,11 +18,13 @@
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,7 +70,7 @@ TEST(RunProgram, PreloadThatDoesNotLoadFailsTheRunNamingIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
-        RunOptions options = fixed_clock(0);
+        RunOptions options;
         options.env.insert(options.env.end(), c.env.begin(), c.env.end());
         options.preload.push_back(c.library);
         const std::string failure = run_failure("/bin/true", options);
@@ -71,6 +78,147 @@ TEST(RunProgram, PreloadThatDoesNotLoadFailsTheRunNamingIt)
             EXPECT_NE(std::string::npos, failure.find(part)) << failure;
         }
     }
+}
+
+// The entries of the clock reader's output that set one of the helpers'
+// variables.
+std::vector<std::string> helper_settings(const std::string &out)
+{
+    const std::vector<std::string> names = {
+        "FIXED_TIME=",       "FAIL_ALLOC_AT=", "FAIL_WRITE_AT=", "FAIL_WRITE_ERRNO=",
+        "FAIL_WRITE_SHORT=", "PRELOAD_NOTES=", "LD_PRELOAD=",    "LD_LIBRARY_PATH="};
+    std::vector<std::string> found;
+    for (const std::string &line : lines_of(out)) {
+        for (const std::string &name : names) {
+            if (line.starts_with(name)) {
+                found.push_back(line);
+            }
+        }
+    }
+    return found;
+}
+
+// What the clock reader prints of the seconds when each call answers `seconds`.
+std::vector<std::string> clock_lines(long long seconds)
+{
+    std::vector<std::string> lines;
+    for (const char *call : {"time", "clock_gettime REALTIME", "clock_gettime REALTIME_COARSE",
+                             "clock_gettime TAI", "gettimeofday", "timespec_get"}) {
+        lines.push_back(std::string(call) + " " + std::to_string(seconds));
+    }
+    return lines;
+}
+
+std::vector<std::string> first_lines(const std::string &text, std::size_t count)
+{
+    std::vector<std::string> lines = lines_of(text);
+    lines.resize(std::min(count, lines.size()));
+    return lines;
+}
+
+TEST(RunProgram, CallerSettingsOfTheHelpersDoNotReachTheProgram)
+{
+    // As set by a caller who replays a run or tries an injector by hand: a
+    // program that found them would read the caller's second, fail its
+    // first allocation or write, or note into the caller's file.
+    const std::vector<std::pair<std::string, std::string>> inherited = {
+        {"FIXED_TIME", "1790000000"},    {"FAIL_ALLOC_AT", "1"},
+        {"FAIL_WRITE_AT", "1"},          {"FAIL_WRITE_ERRNO", "EIO"},
+        {"FAIL_WRITE_SHORT", "1"},       {"PRELOAD_NOTES", "/nonexistent/notes"},
+        {"LD_PRELOAD", "libnothing.so"}, {"LD_LIBRARY_PATH", "/nonexistent"},
+    };
+    std::vector<std::optional<std::string>> saved;
+    for (const auto &[name, value] : inherited) {
+        const char *old = std::getenv(name.c_str());
+        saved.push_back(old == nullptr ? std::nullopt : std::optional<std::string>(old));
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+
+    const RunResult plain = run_program(CLOCK_READER_BIN);
+    EXPECT_EQ(std::vector<std::string>{}, helper_settings(plain.out)) << plain.out;
+
+    const long long second = 1767225600;
+    const RunResult fixed = run_program(CLOCK_READER_BIN, fixed_clock(second));
+    EXPECT_EQ(clock_lines(second), first_lines(fixed.out, clock_lines(second).size()));
+    const std::vector<std::string> settings = helper_settings(fixed.out);
+    ASSERT_EQ(4U, settings.size()) << fixed.out;
+    EXPECT_EQ("FIXED_TIME=" + std::to_string(second), settings[0]);
+    EXPECT_EQ("LD_PRELOAD=libfixed_time.so", settings[1]);
+    EXPECT_EQ("LD_LIBRARY_PATH=" + std::filesystem::path(FIXED_TIME_LIB).parent_path().string(),
+              settings[2]);
+    EXPECT_TRUE(settings[3].starts_with("PRELOAD_NOTES=") &&
+                settings[3] != "PRELOAD_NOTES=/nonexistent/notes")
+        << settings[3];
+
+    for (std::size_t i = 0; i < inherited.size(); ++i) {
+        if (saved[i].has_value()) {
+            setenv(inherited[i].first.c_str(), saved[i]->c_str(), 1);
+        } else {
+            unsetenv(inherited[i].first.c_str());
+        }
+    }
+}
+
+TEST(FixedTime, AnswersEveryCallThatReadsTheSeconds)
+{
+    // Before the epoch, the base second of the tests, and past 32 bits.
+    for (const long long second : {-1LL, 1767225600LL, 4294967296LL}) {
+        SCOPED_TRACE(second);
+        const RunResult run = run_program(CLOCK_READER_BIN, fixed_clock(second));
+        EXPECT_EQ(0, run.status) << describe(run);
+        EXPECT_EQ(clock_lines(second), first_lines(run.out, clock_lines(second).size()));
+    }
+}
+
+TEST(FixedTime, ARunThatNeverReadsTheFixedClockFailsNamingIt)
+{
+    const std::string failure = run_failure("/bin/true", fixed_clock(1767225600));
+    EXPECT_NE(std::string::npos, failure.find("never read the fixed clock of fixed_time"))
+        << failure;
+}
+
+TEST(RunProgram, OnlyTheProgramsOwnNotesCount)
+{
+    // A shell in front of the program, as valgrind's launcher is on Debian:
+    // the shell loads the preload and notes it in the same process before
+    // its exec. Unless the program loads it too, the run fails.
+    const struct {
+        const char *why;
+        std::string wrapper;
+        bool loads;
+    } cases[] = {
+        {"the program loads it", "exec \"$0\"", true},
+        {"only the wrapper loads it", "unset LD_PRELOAD; exec \"$0\"", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        RunOptions options = fixed_clock(1767225600);
+        options.wrapper = {"/bin/sh", "-c", c.wrapper};
+        const std::string failure = run_failure(CLOCK_READER_BIN, options);
+        if (c.loads) {
+            EXPECT_EQ("", failure);
+        } else {
+            EXPECT_NE(std::string::npos,
+                      failure.find("the preload library fixed_time (" FIXED_TIME_LIB
+                                   ") did not load into " CLOCK_READER_BIN))
+                << failure;
+            EXPECT_NE(std::string::npos, failure.find("noted by other processes")) << failure;
+        }
+    }
+}
+
+TEST(RunProgram, PeakMemoryIsTheProgramsOwn)
+{
+    // A test process grown by 64 MiB: the fork before the exec copies it,
+    // and wait4's peak counts that copy; the program's own stays small.
+    const std::vector<char> ballast(std::size_t{64} << 20, 1);
+    RunOptions options;
+    add_memory_peak(options);
+    const RunResult run = run_program("/bin/true", options);
+    EXPECT_EQ(0, run.status) << describe(run);
+    EXPECT_GT(run.max_rss_kib, 0);
+    EXPECT_LT(run.max_rss_kib, 16 * 1024)
+        << "KiB, beside a test process of at least " << ballast.size() / 1024 << " KiB";
 }
 
 TEST(FailWrite, FailsTheChosenWriteWithTheChosenError)
@@ -134,7 +282,7 @@ TEST(RunProgram, LayoutThatCannotBeFixedSkipsTheFixedLayoutCheck)
                 "personality: Operation not permitted") {
                 std::_Exit(1);
             }
-            expect_input_ignored("/bin/true", 0);
+            expect_input_ignored("/bin/true", std::nullopt);
             std::_Exit(testing::Test::IsSkipped() && !testing::Test::HasFailure() ? 0 : 2);
         },
         testing::ExitedWithCode(0), "");
