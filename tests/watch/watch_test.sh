@@ -51,14 +51,20 @@ tmx() {
 rule=$(printf -- '-%.0s' {1..106})
 title='Tower 1                           |Tower 2                           |Tower 3                           |'
 
+# Fails unless list_hanoi itself, not some other process, read the fixed
+# clock at second $1 (each note names the process that wrote it).
+expect_clock_read() {
+  grep -qE "^\[[0-9]+ .*/list_hanoi\] fixed_time: clock read as $1\$" "$tmp/notes" ||
+    fail "the clock fixer $build/lib/libfixed_time.so did not fix list_hanoi's clock at $1"
+}
+
 # Runs list_hanoi at second $1 on the fixed clock into file $2; the fixer
 # must have loaded.
 hanoi_at() {
   : >"$tmp/notes"
   PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$build/lib LD_PRELOAD=libfixed_time.so \
     "$build/bin/list_hanoi" >"$2"
-  grep -qx 'loaded fixed_time' "$tmp/notes" ||
-    fail "the clock fixer $build/lib/libfixed_time.so did not load"
+  expect_clock_read "$1"
 }
 
 # Sets nodes to the length that list_hanoi prints at second $1, reading no
@@ -68,8 +74,7 @@ nodes_at() {
   nodes=$(PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$build/lib \
     LD_PRELOAD=libfixed_time.so "$build/bin/list_hanoi" 2>/dev/null |
     sed -n '/^Length of linked list is: /{s///p;q}')
-  grep -qx 'loaded fixed_time' "$tmp/notes" ||
-    fail "the clock fixer $build/lib/libfixed_time.so did not load"
+  expect_clock_read "$1"
   [[ $nodes =~ ^[0-9]+$ ]] || fail "list_hanoi at second $1 printed no length"
 }
 
