@@ -6,7 +6,8 @@
 # The packaged bst_demo is run, each packaged page is compared with its
 # source, the copyright file's terms with LICENSE and the changelog with its
 # source, whose latest entry is the package's version. Called by CTest with
-# BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB and LINTIAN set.
+# BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB, LINTIAN and COMPILER_ID
+# (the CMake id of the compiler) set.
 if(NOT DPKG_DEB)
   message(FATAL_ERROR "dpkg-deb was not found: install the Debian package dpkg")
 endif()
@@ -95,6 +96,12 @@ execute_process(COMMAND "${LINTIAN}" --display-info --fail-on none "${deb}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE lintian_log)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lintian failed with status ${status}:\n${tags}${lintian_log}")
+endif()
+# glibc (2.36) has a checked printf for GCC alone (it needs GCC's
+# __builtin_va_arg_pack), so a clang build calls no checked function that
+# lintian could find, though built with _FORTIFY_SOURCE.
+if(COMPILER_ID STREQUAL "Clang")
+  string(REGEX REPLACE "(^|\n)I: [^ ]+: hardening-no-fortify-functions [^\n]*" "" tags "${tags}")
 endif()
 if(tags MATCHES "(^|\n)([EW]: |[A-Z]: [^ ]+: (hardening-|binary-has-unneeded-section))")
   message(FATAL_ERROR "lintian finds in ${deb}:\n${tags}")
