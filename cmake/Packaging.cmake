@@ -1,8 +1,8 @@
 # The Debian package and the .tar.gz built by `make package` (CPack): the
 # three programs, their manual pages, in share/doc/linked-demos the licence
 # in Debian's machine-readable copyright format and the package's changelog,
-# and lintian's overrides, that is whatever the install rules put in place. The clock
-# fixer and the test libraries have no install rule.
+# and lintian's overrides, that is whatever the install rules put in place.
+# The clock fixer and the test libraries have no install rule.
 set(CPACK_PACKAGE_NAME linked-demos)
 set(CPACK_PACKAGE_VERSION 1.0.0)
 # The Debian revision of the package, the "-1" of 1.0.0-1; it must match the
