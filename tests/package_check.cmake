@@ -6,8 +6,9 @@
 # The packaged bst_demo is run, each packaged page is compared with its
 # source, the copyright file's terms with LICENSE and the changelog with its
 # source, whose latest entry is the package's version. Called by CTest with
-# BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB, LINTIAN and FORTIFIED
-# (1 when the programs can call the checked functions) set.
+# BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB, LINTIAN, HARDENED (true
+# when the programs are built with the hardening flags) and FORTIFIED (1 when
+# they can call the checked functions) set.
 if(NOT DPKG_DEB)
   message(FATAL_ERROR "dpkg-deb was not found: install the Debian package dpkg")
 endif()
@@ -97,11 +98,14 @@ execute_process(COMMAND "${LINTIAN}" --display-info --fail-on none "${deb}"
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "lintian failed with status ${status}:\n${tags}${lintian_log}")
 endif()
-# Where the build cannot call the C library's checked functions, lintian
-# cannot find them: in an unoptimised build, which _FORTIFY_SOURCE needs, and
-# in a clang build, since glibc (2.36) has a checked printf for GCC alone (it
-# needs GCC's __builtin_va_arg_pack).
-if(NOT FORTIFIED)
+# A build without the hardening flags (a coverage build) is not checked for
+# them. Where the build cannot call the C library's checked functions,
+# lintian cannot find them: in an unoptimised build, which _FORTIFY_SOURCE
+# needs, and in a clang build, since glibc (2.36) has a checked printf for
+# GCC alone (it needs GCC's __builtin_va_arg_pack).
+if(NOT HARDENED)
+  string(REGEX REPLACE "(^|\n)I: [^ ]+: hardening-[^\n]*" "" tags "${tags}")
+elseif(NOT FORTIFIED)
   string(REGEX REPLACE "(^|\n)I: [^ ]+: hardening-no-fortify-functions [^\n]*" "" tags "${tags}")
 endif()
 if(tags MATCHES "(^|\n)([EW]: |[A-Z]: [^ ]+: (hardening-|binary-has-unneeded-section))")
