@@ -1,8 +1,9 @@
 # The Debian package and the .tar.gz built by `make package` (CPack): the
-# three programs, their manual pages, in share/doc/linked-demos the licence
-# in Debian's machine-readable copyright format and the package's changelog,
-# and lintian's overrides, that is whatever the install rules put in place.
-# The clock fixer and the test libraries have no install rule.
+# three programs, their manual pages and the licence in Debian's
+# machine-readable copyright format (share/doc/linked-demos/copyright), that
+# is whatever the install rules put in place; the Debian package also holds
+# its changelog and lintian's overrides. The clock fixer and the test
+# libraries have no install rule.
 set(CPACK_PACKAGE_NAME linked-demos)
 set(CPACK_PACKAGE_VERSION 1.0.0)
 # The Debian revision of the package, the "-1" of 1.0.0-1; it must match the
@@ -46,10 +47,18 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
 execute_process(COMMAND "${GZIP_PROGRAM}" -9 -n -c "${changelog}"
                 OUTPUT_FILE "${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz"
                 COMMAND_ERROR_IS_FATAL ANY)
-install(FILES "${PROJECT_BINARY_DIR}/doc/copyright" "${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz"
-        DESTINATION "${doc_dir}")
-# What lintian is told to pass over, and why (in the file).
+install(FILES "${PROJECT_BINARY_DIR}/doc/copyright" DESTINATION "${doc_dir}")
+
+# The files of the Debian package alone, in a component that a plain install
+# leaves out: the changelog, and what lintian is told to pass over (and why,
+# in the file).
+install(FILES "${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz" DESTINATION "${doc_dir}"
+        COMPONENT debian EXCLUDE_FROM_ALL)
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/lintian-overrides"
-        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" RENAME "${CPACK_PACKAGE_NAME}")
+        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" RENAME "${CPACK_PACKAGE_NAME}"
+        COMPONENT debian EXCLUDE_FROM_ALL)
+configure_file("${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in"
+               "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 
 include(CPack)

@@ -1,7 +1,7 @@
 # Builds the packages into a scratch folder with CPack, then checks the .deb's
 # contents and fields and the .tar.gz's contents: the three programs, their
-# manual pages, the copyright file, the changelog and lintian's overrides,
-# nothing else. lintian checks the .deb, info tags shown: any error, any
+# manual pages and the copyright file, nothing else, and in the .deb also
+# the changelog and lintian's overrides. lintian checks the .deb, info tags shown: any error, any
 # warning, any hardening tag or an unneeded section left in a program fails.
 # The packaged bst_demo is run, each packaged page is compared with its
 # source, the copyright file's terms with LICENSE and the changelog with its
@@ -34,9 +34,12 @@ set(expected)
 foreach(program IN LISTS PROGRAMS)
   list(APPEND expected "bin/${program}" "share/man/man1/${program}.1.gz")
 endforeach()
-list(APPEND expected share/doc/linked-demos/copyright share/doc/linked-demos/changelog.Debian.gz
-                     share/lintian/overrides/linked-demos)
+list(APPEND expected share/doc/linked-demos/copyright)
 list(SORT expected)
+# The .deb alone also holds its changelog and lintian's overrides.
+set(expected_deb ${expected} share/doc/linked-demos/changelog.Debian.gz
+                 share/lintian/overrides/linked-demos)
+list(SORT expected_deb)
 
 # Keeps the files of a listing (`dpkg-deb -c` or `tar tzvf`, one entry a
 # line, the path last), each path with the part before `strip` cut off.
@@ -57,8 +60,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c failed on ${deb}")
 endif()
 listed_files("${listing}" "\\./usr/" files)
-if(NOT files STREQUAL expected)
-  message(FATAL_ERROR "the .deb holds:\n${listing}\nexpected under ./usr/: ${expected}")
+if(NOT files STREQUAL expected_deb)
+  message(FATAL_ERROR "the .deb holds:\n${listing}\nexpected under ./usr/: ${expected_deb}")
 endif()
 
 execute_process(COMMAND tar tzvf "${tgz}" RESULT_VARIABLE status OUTPUT_VARIABLE listing)
