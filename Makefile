@@ -19,6 +19,17 @@ MAKEFLAGS      += --no-print-directory
 .PHONY: all build run save watch help test coverage bench bench-build bench-smoke lint format \
         format-check install package clean
 
+# Each target first checks that the Debian packages it needs are installed
+# and installs those missing (through sudo when not root), or stops with the
+# command that does, before anything builds: scripts/prerequisites.
+NEEDS = @CXX="$(CXX)" scripts/prerequisites
+
+# Configures and builds the programs in $(BUILD_DIR), without the tests.
+define build_programs
+	$(CMAKE) -S . -B "$(BUILD_DIR)" -DBUILD_TESTING=OFF
+	$(CMAKE) --build "$(BUILD_DIR)" -j $(JOBS)
+endef
+
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp replay/*.cpp \
                      tests/support/*.cpp)
@@ -29,8 +40,8 @@ FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_
 all: build
 
 build:
-	$(CMAKE) -S . -B "$(BUILD_DIR)"
-	$(CMAKE) --build "$(BUILD_DIR)" -j $(JOBS)
+	$(NEEDS) build
+	$(build_programs)
 
 # Builds quietly (the build's output is shown only when it fails), then runs
 # each demo in turn; a documented status is shown and does not fail. The
@@ -38,6 +49,7 @@ build:
 # default the current one.
 AT ?=
 run:
+	$(NEEDS) run
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@scripts/run-demos "$(BUILD_DIR)" "$(AT)"
 
@@ -48,6 +60,7 @@ run:
 DELAY ?=
 FORCE ?=
 watch:
+	$(NEEDS) watch
 	@CMAKE="$(CMAKE)" scripts/watch-hanoi --build "$(JOBS)" "$(BUILD_DIR)" "$(AT)" "$(DELAY)" \
 	  "$(FORCE)"
 
@@ -55,6 +68,7 @@ watch:
 # list_hanoi-<AT>.txt, once the free space is known to hold it.
 OUT ?=
 save:
+	$(NEEDS) save
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@scripts/save-run "$(BUILD_DIR)" "$(AT)" "$(OUT)"
 
@@ -81,11 +95,12 @@ help:
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the unit tests and the instrumented programs there.
 test:
-	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDEMOS_TESTS=ON \
+	$(NEEDS) test
+	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON
 	$(CMAKE) --build "$(TEST_BUILD_DIR)" -j $(JOBS)
 	cd "$(TEST_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
-	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DDEMOS_TESTS=ON \
+	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
 	$(CMAKE) --build "$(ASAN_BUILD_DIR)" -j $(JOBS)
 	cd "$(ASAN_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
@@ -95,7 +110,8 @@ test:
 # branch summary of the three programs' sources and writes an HTML report
 # to $(COVERAGE_BUILD_DIR)/coverage/index.html. Needs gcovr.
 coverage:
-	$(CMAKE) -S . -B "$(COVERAGE_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DDEMOS_TESTS=ON \
+	$(NEEDS) coverage
+	$(CMAKE) -S . -B "$(COVERAGE_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON
 	$(CMAKE) --build "$(COVERAGE_BUILD_DIR)" -j $(JOBS)
 	find "$(COVERAGE_BUILD_DIR)" -name '*.gcda' -delete
@@ -111,7 +127,9 @@ coverage:
 # bytes on three sinks (bench/whole_program.sh, needs hyperfine).
 # bench-smoke runs each of them briefly, to show that they still work.
 bench-build:
-	$(CMAKE) -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DDEMOS_BENCH=ON
+	$(NEEDS) bench
+	$(CMAKE) -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+	  -DDEMOS_BENCH=ON
 	$(CMAKE) --build "$(BENCH_BUILD_DIR)" -j $(JOBS)
 
 bench: bench-build
@@ -127,7 +145,8 @@ bench-smoke: bench-build
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
 # test support; any finding fails.
 lint:
-	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DDEMOS_TESTS=ON -DDEMOS_WERROR=ON
+	$(NEEDS) lint
+	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DBUILD_TESTING=ON -DDEMOS_WERROR=ON
 	clang-tidy -p "$(TEST_BUILD_DIR)" --quiet $(PROGRAM_SOURCES)
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
@@ -135,20 +154,26 @@ lint:
 
 # Formats the code in place with .clang-format; format-check only reports.
 format:
+	$(NEEDS) format
 	clang-format -i $(FORMAT_SOURCES)
 
 format-check:
+	$(NEEDS) format-check
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
 # Installs the three programs under $(PREFIX)/bin and their manual pages
 # under $(PREFIX)/share/man/man1.
-install: build
+install:
+	$(NEEDS) install
+	$(build_programs)
 	$(CMAKE) --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 # Builds the Debian package and a .tar.gz of the same files into $(BUILD_DIR).
-package: build
+package:
+	$(NEEDS) package
+	$(build_programs)
 	$(CMAKE) --build "$(BUILD_DIR)" --target package
 
 clean:
 	rm -rf "$(BUILD_DIR)" "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(BENCH_BUILD_DIR)" \
-	  "$(COVERAGE_BUILD_DIR)"
+	  "$(COVERAGE_BUILD_DIR)" build-test-hardened build-asan-hardened

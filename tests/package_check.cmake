@@ -1,10 +1,19 @@
 # Builds the packages into a scratch folder with CPack, then checks the .deb's
-# contents and fields and the .tar.gz's contents: the three programs and their
-# manual pages, nothing else. The packaged bst_demo is run and each packaged
-# page is compared with its source. Called by CTest with BUILD_DIR,
-# SOURCE_DIR, CPACK, PROGRAMS and DPKG_DEB set.
+# contents and fields and the .tar.gz's contents: the three programs, their
+# manual pages and the copyright file, nothing else, and in the .deb also
+# the changelog and lintian's overrides. lintian checks the .deb, info tags shown: any error, any
+# warning, any hardening tag or an unneeded section left in a program fails.
+# The packaged bst_demo is run, each packaged page is compared with its
+# source, the copyright file's terms with LICENSE and the changelog with its
+# source, whose latest entry is the package's version. Called by CTest with
+# BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB, LINTIAN, HARDENED (true
+# when the programs are built with the hardening flags) and FORTIFIED (1 when
+# they can call the checked functions) set.
 if(NOT DPKG_DEB)
   message(FATAL_ERROR "dpkg-deb was not found: install the Debian package dpkg")
+endif()
+if(NOT LINTIAN)
+  message(FATAL_ERROR "lintian was not found: install the Debian package lintian")
 endif()
 set(scratch "${BUILD_DIR}/package-check")
 file(REMOVE_RECURSE "${scratch}")
@@ -25,7 +34,12 @@ set(expected)
 foreach(program IN LISTS PROGRAMS)
   list(APPEND expected "bin/${program}" "share/man/man1/${program}.1.gz")
 endforeach()
+list(APPEND expected share/doc/linked-demos/copyright)
 list(SORT expected)
+# The .deb alone also holds its changelog and lintian's overrides.
+set(expected_deb ${expected} share/doc/linked-demos/changelog.Debian.gz
+                 share/lintian/overrides/linked-demos)
+list(SORT expected_deb)
 
 # Keeps the files of a listing (`dpkg-deb -c` or `tar tzvf`, one entry a
 # line, the path last), each path with the part before `strip` cut off.
@@ -46,8 +60,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "dpkg-deb -c failed on ${deb}")
 endif()
 listed_files("${listing}" "\\./usr/" files)
-if(NOT files STREQUAL expected)
-  message(FATAL_ERROR "the .deb holds:\n${listing}\nexpected under ./usr/: ${expected}")
+if(NOT files STREQUAL expected_deb)
+  message(FATAL_ERROR "the .deb holds:\n${listing}\nexpected under ./usr/: ${expected_deb}")
 endif()
 
 execute_process(COMMAND tar tzvf "${tgz}" RESULT_VARIABLE status OUTPUT_VARIABLE listing)
@@ -62,11 +76,12 @@ endif()
 # Each field must be there and match; Depends comes from dpkg-shlibdeps.
 set(fields
   "Package=^linked-demos$"
-  "Version=^[0-9]+\\.[0-9]+\\.[0-9]+$"
+  "Version=^[0-9]+\\.[0-9]+\\.[0-9]+-[0-9]+$"
   "Architecture=^[a-z0-9]+$"
   "Maintainer=^[^<]+ <[^>]+@[^>]+>$"
   "Section=^misc$"
   "Depends=(^|, )libc6 \\(>= [0-9.]+\\)"
+  "Suggests=^faketime$"
   "Description=^demonstrations of linked structures made of heap nodes\n .*list_xor.*list_hanoi.*bst_demo")
 foreach(entry IN LISTS fields)
   string(FIND "${entry}" "=" at)
@@ -80,6 +95,25 @@ foreach(entry IN LISTS fields)
     message(FATAL_ERROR "the .deb's field ${field} is \"${value}\", expected to match ${pattern}")
   endif()
 endforeach()
+
+execute_process(COMMAND "${LINTIAN}" --display-info --fail-on none "${deb}"
+                RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE lintian_log)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "lintian failed with status ${status}:\n${tags}${lintian_log}")
+endif()
+# A build without the hardening flags (a coverage build) is not checked for
+# them. Where the build cannot call the C library's checked functions,
+# lintian cannot find them: in an unoptimised build, which _FORTIFY_SOURCE
+# needs, and in a clang build, since glibc (2.36) has a checked printf for
+# GCC alone (it needs GCC's __builtin_va_arg_pack).
+if(NOT HARDENED)
+  string(REGEX REPLACE "(^|\n)I: [^ ]+: hardening-[^\n]*" "" tags "${tags}")
+elseif(NOT FORTIFIED)
+  string(REGEX REPLACE "(^|\n)I: [^ ]+: hardening-no-fortify-functions [^\n]*" "" tags "${tags}")
+endif()
+if(tags MATCHES "(^|\n)([EW]: |[A-Z]: [^ ]+: (hardening-|binary-has-unneeded-section))")
+  message(FATAL_ERROR "lintian finds in ${deb}:\n${tags}")
+endif()
 
 # What a user gets from the package: a program that runs and pages that are
 # the sources.
@@ -105,4 +139,29 @@ foreach(program IN LISTS PROGRAMS)
     message(FATAL_ERROR "the packaged page of ${program} differs from man/${program}.1")
   endif()
 endforeach()
+
+set(doc "${unpacked}/usr/share/doc/linked-demos")
+file(READ "${SOURCE_DIR}/LICENSE" licence)
+string(FIND "${licence}" "Permission is hereby granted" at)
+string(SUBSTRING "${licence}" ${at} -1 terms)
+file(READ "${doc}/copyright" copyright)
+string(FIND "${copyright}" "License: Expat\n " at REVERSE)
+math(EXPR at "${at} + 16")
+string(SUBSTRING "${copyright}" ${at} -1 packaged_terms)
+string(REPLACE "\n .\n" "\n\n" packaged_terms "${packaged_terms}")
+string(REPLACE "\n " "\n" packaged_terms "${packaged_terms}")
+if(NOT packaged_terms STREQUAL terms)
+  message(FATAL_ERROR "the packaged copyright file's terms are not those of LICENSE:\n${copyright}")
+endif()
+
+execute_process(COMMAND gzip -dc "${doc}/changelog.Debian.gz" RESULT_VARIABLE status
+                OUTPUT_VARIABLE changelog)
+file(READ "${SOURCE_DIR}/cmake/changelog.Debian" source_changelog)
+execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" Version OUTPUT_VARIABLE version
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0 OR NOT changelog STREQUAL source_changelog
+   OR NOT changelog MATCHES "^linked-demos \\(${version}\\) ")
+  message(FATAL_ERROR "the packaged changelog of version ${version} differs from "
+                      "cmake/changelog.Debian or does not begin with that version:\n${changelog}")
+endif()
 file(REMOVE_RECURSE "${scratch}")
