@@ -479,6 +479,11 @@ struct HanoiRun {
     std::int32_t last_rows;  // its row lines
     std::size_t last_size;   // its size
     std::size_t line_end[kRunNodes];  // the end of each of its row lines, from `last`
+    // The node that the last move freed and the address field of its cell,
+    // padded as in a cell of the same width: the field of the next node
+    // when it has the same address.
+    const TaggedNode *freed;
+    char freed_field[kAddressWidth];
     // The footer's size, read at run time so that the footer's copy is the
     // library's memcpy, quicker for some 300 bytes than the string move
     // that a copy of known size is inlined as.
@@ -691,11 +696,21 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
             const auto position = static_cast<std::size_t>(to.count);
             char *text = to.text[position];
             std::memcpy(text, left.text, kMaxCellSize);
-            put_address(text + text_size(kCellOpen), moved);
+            // The new node often has the address of the node that the move
+            // before freed, whose address field is kept.
+            char *field = text + text_size(kCellOpen);
+            if (moved == run.freed) {
+                std::memcpy(field, run.freed_field, sizeof run.freed_field);
+            } else {
+                put_address(field, moved);
+            }
             to.shown[kRunNodes + position] = {text, left.size};
             note_pushed(to);
+            run.freed = disk;
+            std::memcpy(run.freed_field, left.text + text_size(kCellOpen), sizeof run.freed_field);
         } else {
             push_cell(to, moved);
+            run.freed = nullptr;
         }
     }
     *source = del_head(disk);
