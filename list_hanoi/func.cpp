@@ -215,6 +215,30 @@ char *put_line(char *out, CellText first, CellText second, CellText third)
     return out;
 }
 
+// The footer in a slot of whole kCellCopy-byte moves, written by such
+// moves as cells are (a string copy of 300 bytes would be inlined as a
+// slow string move). They may write up to kFooterRoom bytes.
+constexpr std::size_t kFooterMoves = (text_size(kFooter) + kCellCopy - 1) / kCellCopy;
+constexpr std::size_t kFooterRoom = kFooterMoves * kCellCopy;
+struct FooterSlot {
+    char text[kFooterRoom];
+};
+constexpr FooterSlot kFooterSlot = [] {
+    FooterSlot slot{};
+    for (std::size_t i = 0; i < text_size(kFooter); ++i) {
+        slot.text[i] = kFooter[i];
+    }
+    return slot;
+}();
+
+char *put_footer(char *out)
+{
+    for (std::size_t move = 0; move < kFooterMoves; ++move) {
+        std::memcpy(out + move * kCellCopy, kFooterSlot.text + move * kCellCopy, kCellCopy);
+    }
+    return out + text_size(kFooter);
+}
+
 // Bottom alignment: a tower of `count` nodes shows a node in rows 1 to
 // `count`, numbered from the last row line up, its head in row 1 and its
 // tail in row `count`; every other row of its column is filler. This is
@@ -277,18 +301,19 @@ struct Output {
 };
 
 // How much gathers before a write depends on what standard output is: a
-// whole buffer for a file or a device, less for a pipe or a socket, whose
-// reader keeps pace best with writes of that size, and a terminal's user
-// sees every display once it is complete. Asked once a run.
+// whole buffer for a file or a device, a pipe's default capacity for a pipe
+// or a socket, whose reader keeps pace best with writes of that size, and a
+// terminal's user sees every display once it is complete. Asked once a run.
 void size_for_stdout(Output &output)
 {
     struct stat status {};
     output.terminal = false;
-    output.capacity = kDisplayStreamWrite;
+    output.capacity = kDisplayPipeWrite;
     if (fstat(STDOUT_FILENO, &status) == 0 && !S_ISFIFO(status.st_mode) &&
         !S_ISSOCK(status.st_mode)) {
         if (S_ISCHR(status.st_mode) && isatty(STDOUT_FILENO) != 0) {
             output.terminal = true;
+            output.capacity = kDisplayStreamWrite;
         } else {
             output.capacity = kDisplayFileWrite;
         }
@@ -414,7 +439,7 @@ void put_display(Output &output, TaggedNode *tower1, TaggedNode *tower2, TaggedN
         commit(output,
                put_line(out, walk_cell(walk1, row), walk_cell(walk2, row), walk_cell(walk3, row)));
     }
-    commit(output, put_text(room_for(output, text_size(kFooter)), kFooter));
+    commit(output, put_footer(room_for(output, kFooterRoom)));
 }
 
 // ---- A Hanoi run ------------------------------------------------------------
@@ -451,10 +476,10 @@ const CellText *top_cell(const TowerCells &tower, std::int32_t rows)
 // The most bytes of a display of `rows` row lines.
 constexpr std::size_t max_display_size(std::size_t rows)
 {
-    return rows * kMaxRowSize + text_size(kFooter);
+    return rows * kMaxRowSize + kFooterRoom;
 }
 constexpr std::size_t kMaxRunDisplay = max_display_size(kRunNodes);
-static_assert(kDisplayStreamWrite >= kMaxRunDisplay);
+static_assert(kDisplayStreamWrite >= kMaxRunDisplay && kDisplayPipeWrite >= kMaxRunDisplay);
 
 // What a run keeps in its mapping: the towers' cells and the buffer, with
 // room before the pending text for the last display written out.
@@ -484,10 +509,6 @@ struct HanoiRun {
     // when it has the same address.
     const TaggedNode *freed;
     char freed_field[kAddressWidth];
-    // The footer's size, read at run time so that the footer's copy is the
-    // library's memcpy, quicker for some 300 bytes than the string move
-    // that a copy of known size is inlined as.
-    std::size_t footer_size;
 };
 
 // Writes the pending text of a run. The last display stays in the buffer,
@@ -619,8 +640,7 @@ void put_kept_display(HanoiRun &run)
         out = put_line(out, cell1[line], cell2[line], cell3[line]);
         run.line_end[line] = static_cast<std::size_t>(out - start);
     }
-    std::memcpy(out, kFooter, run.footer_size);
-    out += run.footer_size;
+    out = put_footer(out);
     commit(run.output, out);
     run.last = start;
     run.last_rows = rows;
@@ -920,7 +940,6 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
     run.tower[0] = tower1;
     run.tower[1] = tower2;
     run.tower[2] = tower3;
-    run.footer_size = text_size(kFooter);
     RunSpace *space = map_run_space();
     // Without a mapping the displays are rendered whole through a buffer of
     // a few row lines.

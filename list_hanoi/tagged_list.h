@@ -72,7 +72,7 @@ std::int32_t max(std::int32_t first, std::int32_t second);
 // return, printftof in pieces of at most kDisplayStreamWrite bytes. Within
 // hanoi_tower the displays go to descriptor 1 after whatever stdout's
 // stream holds, which is flushed first, in pieces of at most
-// kDisplayFileWrite bytes to a regular file or a device, kDisplayStreamWrite
+// kDisplayFileWrite bytes to a regular file or a device, kDisplayPipeWrite
 // to a pipe or a socket, and display by display to a terminal, and all of it
 // before the run returns or a failure site ends it. A short write goes on
 // where it stopped, and one that would block (a non-blocking standard
@@ -81,6 +81,7 @@ std::int32_t max(std::int32_t first, std::int32_t second);
 // "list_hanoi: write error: <description>" on standard error; nothing more is
 // written or computed.
 constexpr std::size_t kDisplayFileWrite = std::size_t{1} << 20;
+constexpr std::size_t kDisplayPipeWrite = std::size_t{64} << 10;
 constexpr std::size_t kDisplayStreamWrite = std::size_t{16} << 10;
 
 // Writes one cell of a display row and returns the tower's cursor for the

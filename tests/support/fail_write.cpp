@@ -119,6 +119,8 @@ long write_first_bytes(const siginfo_t *info, const ucontext_t *context, long mo
         return answer < 0 ? -errno : answer;
     }
     long written = 0;
+    // The trapped call's own argument: the address of its iovec array.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto *pieces = reinterpret_cast<const iovec *>(buffer);
     for (long i = 0; i < argument(context, 2) && written < most; ++i) {
         const long size = static_cast<long>(pieces[i].iov_len);
