@@ -160,45 +160,57 @@ TEST(ListHanoiOutput, EveryRunWorksOnA256KiBStack)
     }
 }
 
+// A run of `options` under an address-space limit of `kib` KiB; status 127
+// when the loader could not start it (nor, as a thrown error, exec).
+RunResult run_within(RunOptions options, long kib)
+{
+    options.address_space_limit_kib = kib;
+    try {
+        return run_program(LIST_HANOI_BIN, options);
+    } catch (const std::runtime_error &) {
+        RunResult not_started;
+        not_started.exited = true;
+        not_started.status = 127;
+        return not_started;
+    }
+}
+
 TEST(ListHanoiOutput, ATightAddressSpaceEndsAtAnAllocationSiteOrCompletes)
 {
-    // From a limit that lets the program start to one with room for all:
-    // each run completes, or ends where an allocation failed with that
-    // site's status and message, after a prefix of the whole output; never
-    // by a signal. A limit below the loader's needs starts nothing (status
-    // 127 from the loader) and shows nothing of the program.
+    // From the least limit under which the program starts (the loader's
+    // needs differ from build to build) to 1.5 MiB above it: the run's own
+    // space (a megabyte) cannot be had there, and a frame or a buffer that
+    // the limit does not leave room for would end the run by a signal. Each
+    // run completes, or ends where an allocation failed with that site's
+    // status and message, after a prefix of the whole output.
     const long long second = second_with_nodes(10);
+    RunOptions options = same_layout(second);
+    add_write_failure(options, 1000000000);
     const RunResult whole = complete_run(same_layout(second));
-    int completed = 0;
-    int failed_at_site = 0;
-    for (long kib = 2000; kib <= 12000; kib += 250) {
+    long least = 1024;
+    while (least < 64 * 1024 && run_within(options, least).status == 127) {
+        least += 16;
+    }
+    ASSERT_LT(least, 64 * 1024) << "the program never started";
+    int started = 0;
+    for (long kib = least; kib <= least + 1536; kib += 32) {
         SCOPED_TRACE("RLIMIT_AS " + std::to_string(kib) + " KiB");
-        RunOptions options = same_layout(second);
-        options.address_space_limit_kib = kib;
-        add_write_failure(options, 1000000000);
-        RunResult run;
-        try {
-            run = run_program(LIST_HANOI_BIN, options);
-        } catch (const std::runtime_error &) {
-            continue;  // too tight to exec, or for a preload to load
-        }
+        const RunResult run = run_within(options, kib);
         ASSERT_TRUE(run.exited) << describe(run);
         if (run.status == 127) {
             continue;
         }
+        ++started;
         if (run.status == 0) {
-            ++completed;
             EXPECT_EQ("", run.err);
             EXPECT_TRUE(output_of(whole) == output_of(run)) << "the outputs differ";
         } else {
-            ++failed_at_site;
             EXPECT_EQ(2, run.status) << describe(run);
             EXPECT_EQ(kNoMemory, run.err);
             EXPECT_EQ(0U, output_of(whole).rfind(output_of(run), 0)) << "not a prefix";
         }
     }
-    EXPECT_GT(completed, 0);
-    EXPECT_GT(failed_at_site, 0);
+    EXPECT_GT(started, 40);
 }
 
 TEST(ListHanoiOutput, AFailedWriteOfTheListsIsTheLastOne)
