@@ -18,8 +18,8 @@ int main(int argc, char **argv)
     }
     unsigned long long left = std::strtoull(argv[1], nullptr, 10);
     struct stat status {};
-    const bool stream = fstat(STDOUT_FILENO, &status) != 0 || S_ISFIFO(status.st_mode) ||
-                        S_ISSOCK(status.st_mode);
+    const bool stream =
+        fstat(STDOUT_FILENO, &status) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode);
     const std::size_t piece = stream ? std::size_t{16} << 10 : std::size_t{1} << 20;
     void *space = mmap(nullptr, piece, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (space == MAP_FAILED) {
