@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -223,20 +224,27 @@ constexpr std::size_t kFooterRoom = kFooterMoves * kCellCopy;
 struct FooterSlot {
     char text[kFooterRoom];
 };
-constexpr FooterSlot kFooterSlot = [] {
+constexpr FooterSlot footer_slot()
+{
     FooterSlot slot{};
-    for (std::size_t i = 0; i < text_size(kFooter); ++i) {
+    for (std::size_t i = 0; i + 1 < sizeof kFooter; ++i) {
         slot.text[i] = kFooter[i];
     }
     return slot;
-}();
+}
+constexpr FooterSlot kFooterSlot = footer_slot();
+
+// The moves written out one after the other, with no loop around them.
+template <std::size_t... Move>
+char *put_footer_moves(char *out, std::index_sequence<Move...> /*moves*/)
+{
+    (std::memcpy(out + Move * kCellCopy, kFooterSlot.text + Move * kCellCopy, kCellCopy), ...);
+    return out + text_size(kFooter);
+}
 
 char *put_footer(char *out)
 {
-    for (std::size_t move = 0; move < kFooterMoves; ++move) {
-        std::memcpy(out + move * kCellCopy, kFooterSlot.text + move * kCellCopy, kCellCopy);
-    }
-    return out + text_size(kFooter);
+    return put_footer_moves(out, std::make_index_sequence<kFooterMoves>{});
 }
 
 // Bottom alignment: a tower of `count` nodes shows a node in rows 1 to
@@ -410,11 +418,18 @@ void write_pending_or_exit(Output &output)
     }
 }
 
+// Whether `size` more bytes fit beside the pending text (always when none
+// is pending).
+bool fits(const Output &output, std::size_t size)
+{
+    return output.used == output.sent || output.capacity - (output.used - output.sent) >= size;
+}
+
 // Room for `size` more bytes of pending text: the pending text is written
 // first when they would not fit. Returns where they go.
 char *room_for(Output &output, std::size_t size)
 {
-    if (output.used != output.sent && output.capacity - (output.used - output.sent) < size) {
+    if (!fits(output, size)) {
         write_pending_or_exit(output);
     }
     return output.bytes + output.used;
@@ -526,11 +541,10 @@ void write_run(HanoiRun &run)
 // Room for `size` more bytes of the run's text.
 char *run_room(HanoiRun &run, std::size_t size)
 {
-    Output &output = run.output;
-    if (output.used != output.sent && output.capacity - (output.used - output.sent) < size) {
+    if (!fits(run.output, size)) {
         write_run(run);
     }
-    return output.bytes + output.used;
+    return run.output.bytes + run.output.used;
 }
 
 // The column that shows `tower`; kTowers when none does.
