@@ -249,8 +249,9 @@ char *put_footer(char *out)
 
 // Bottom alignment: a tower of `count` nodes shows a node in rows 1 to
 // `count`, numbered from the last row line up, its head in row 1 and its
-// tail in row `count`; every other row of its column is filler. This is
-// the one place that chooses between a node cell and the filler.
+// tail in row `count`; every other row of its column is filler. A display
+// rendered whole asks this for each cell (cell_node); a run's kept cells
+// are laid out by the same rule (TowerCells), so that they need not ask.
 bool shows_node(std::int32_t count, std::int32_t row)
 {
     return count >= row && count != 0;
@@ -519,9 +520,9 @@ struct HanoiRun {
     std::int32_t last_rows;  // its row lines
     std::size_t last_size;   // its size
     std::size_t line_end[kRunNodes];  // the end of each of its row lines, from `last`
-    // The node that the last move freed and the address field of its cell,
-    // padded as in a cell of the same width: the field of the next node
-    // when it has the same address.
+    // The node that the last move freed, when its address field has the
+    // padded width, and that field: the field of the next node when it has
+    // the same address.
     const TaggedNode *freed;
     char freed_field[kAddressWidth];
 };
@@ -731,7 +732,8 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
             char *text = to.text[position];
             std::memcpy(text, left.text, kMaxCellSize);
             // The new node often has the address of the node that the move
-            // before freed, whose address field is kept.
+            // before freed, whose address field is kept when it has the
+            // padded width.
             char *field = text + text_size(kCellOpen);
             if (moved == run.freed) {
                 std::memcpy(field, run.freed_field, sizeof run.freed_field);
@@ -740,7 +742,7 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
             }
             to.shown[kRunNodes + position] = {text, left.size};
             note_pushed(to);
-            run.freed = disk;
+            run.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
             std::memcpy(run.freed_field, left.text + text_size(kCellOpen), sizeof run.freed_field);
         } else {
             push_cell(to, moved);
