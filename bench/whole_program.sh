@@ -159,16 +159,16 @@ if [ -n "$GROWTH" ]; then
         echo "$line" | tee -a "$DATA"
     done
     gnuplot <<PLOT
-set terminal svg size 720,480 dynamic font "sans,12"
+set terminal svg size 720,480 dynamic noenhanced font "sans,12"
 set output "$GROWTH"
 set title "list_hanoi to /dev/null: time against the number of nodes"
 set xlabel "nodes"
-set ylabel "seconds (median)"
-set logscale y 2
-set format y "%g"
+set ylabel "seconds (median, log scale)"
+set logscale y 10
+set format y "%.3g"
 set xtics 1
 set grid
-set key top left
+set key top left box opaque
 plot "$DATA" using 1:2 with linespoints title "list_hanoi", \\
      "$DATA" using 1:3 with linespoints title "cat of the same bytes", \\
      "$DATA" using 1:4 with linespoints title "store floor (each byte stored once)"
