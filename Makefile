@@ -124,8 +124,10 @@ coverage:
 
 # Benchmarks in an optimised build of their own: the display and sort
 # (Google Benchmark), then list_hanoi as a whole against cat of the same
-# bytes on three sinks (bench/whole_program.sh, needs hyperfine).
-# bench-smoke runs each of them briefly, to show that they still work.
+# bytes and against the store floor on three sinks, and its growth from 10
+# to 20 nodes drawn into bench/growth.svg (bench/whole_program.sh, needs
+# hyperfine and gnuplot). bench-smoke runs each of them briefly, to show
+# that they still work.
 bench-build:
 	$(NEEDS) bench
 	$(CMAKE) -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
@@ -134,13 +136,13 @@ bench-build:
 
 bench: bench-build
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench"
-	bench/whole_program.sh "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
-	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
+	bench/whole_program.sh --growth bench/growth.svg "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
+	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 
 bench-smoke: bench-build
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench" --benchmark_min_time=0.01
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
-	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
+	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
 # test support; any finding fails.

@@ -1,33 +1,55 @@
 #!/bin/sh
-# Times list_hanoi against cat of the same bytes, to the same sink: /dev/null,
-# a regular file and a pipe to cat, at a fixed 16-node and 18-node second.
-# The two commands alternate round by round (hyperfine times each), and the
-# medians over all rounds give the ratio list_hanoi / cat for each sink.
+# Times list_hanoi against cat of the same bytes and against the store floor
+# (store_floor: as many bytes, each stored once and written), to the same
+# sink: /dev/null, a regular file and a pipe to cat, at a fixed 16-node and
+# 18-node second. The three commands alternate round by round (hyperfine
+# times each), and the medians over all rounds give the ratios
+# list_hanoi / cat and list_hanoi / floor for each sink.
 #
-# usage: whole_program.sh [--smoke] <list_hanoi> <libfixed_time.so> [work dir]
-#   --smoke  one round of one run each, at the 16-node second only: checks
-#            that the benchmark still runs, its figures mean little.
+# usage: whole_program.sh [--smoke] [--growth <svg>] <list_hanoi> <libfixed_time.so>
+#                         <store_floor> [work dir]
+#   --smoke   one round of one run each, at the 16-node second only: checks
+#             that the benchmark still runs, its figures mean little.
+#   --growth  then also times the three to /dev/null at 10 to 20 nodes and
+#             draws the times against the number of nodes, log scale, with
+#             gnuplot (Debian package gnuplot-nox) into <svg>.
 # The work dir (default: a new folder under the list_hanoi binary's build
 # folder) holds the saved output and the file sink; it should be on the disk
 # whose speed the file figures are meant to show.
 set -eu
 
-ROUNDS=${ROUNDS:-5}
+ROUNDS=${ROUNDS:-9}
 RUNS=${RUNS:-3}
-SECONDS_LIST="1767225961 1767225833"  # 16 nodes, 18 nodes
+SECONDS_LIST="1790000037 1790000018"  # 16 nodes, 18 nodes
+
+# A second that draws each number of nodes from 10 to 20, in that order.
+GROWTH_SECONDS="1790000065 1790000024 1790000200 1790000091 1790000290 1790000045 1790000037
+    1790000165 1790000018 1790000932 1790000804"
+GROWTH=
 
 if [ "${1:-}" = "--smoke" ]; then
     ROUNDS=1
     RUNS=1
-    SECONDS_LIST="1767225961"
+    SECONDS_LIST="1790000037"
     shift
 fi
-if [ $# -lt 2 ]; then
-    echo "usage: $0 [--smoke] <list_hanoi> <libfixed_time.so> [work dir]" >&2
+if [ "${1:-}" = "--growth" ] && [ $# -ge 2 ]; then
+    GROWTH=$2
+    shift 2
+fi
+if [ $# -lt 3 ]; then
+    echo "usage: $0 [--smoke] [--growth <svg>] <list_hanoi> <libfixed_time.so> <store_floor>" \
+         "[work dir]" >&2
     exit 2
+fi
+if [ -n "$GROWTH" ] && ! command -v gnuplot >/dev/null 2>&1; then
+    echo "whole_program.sh: gnuplot is not installed; it is the Debian package" \
+         "'gnuplot-nox' (apt-get install gnuplot-nox)" >&2
+    exit 1
 fi
 PROGRAM=$(realpath "$1")
 FIXER=$(realpath "$2")
+FLOOR=$(realpath "$3")
 
 if ! command -v hyperfine >/dev/null 2>&1; then
     echo "whole_program.sh: hyperfine is not installed; it is the Debian package" \
@@ -35,9 +57,9 @@ if ! command -v hyperfine >/dev/null 2>&1; then
     exit 1
 fi
 
-if [ $# -ge 3 ]; then
-    mkdir -p "$3"
-    WORK=$(realpath "$3")
+if [ $# -ge 4 ]; then
+    mkdir -p "$4"
+    WORK=$(realpath "$4")
 else
     WORK=$(mktemp -d "$(dirname "$PROGRAM")/../whole-program.XXXXXX")
     trap 'rm -rf "$WORK"' EXIT INT TERM
@@ -45,8 +67,8 @@ fi
 SAVED=$WORK/saved.out
 SINK=$WORK/sink.out
 
-# The medians of the times of the first and the second command over all the
-# rounds' JSON files given.
+# The medians of the times of the three commands over all the rounds' JSON
+# files given.
 medians() {
     awk '
         /"command":/ { command++ }
@@ -64,47 +86,93 @@ medians() {
             return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
         }
         FNR == 1 { command = 0 }
-        END { printf "%.4f %.4f\n", median(1), median(2) }
+        END { printf "%.4f %.4f %.4f\n", median(1), median(2), median(3) }
     ' "$@"
 }
 
-# The loader splits LD_PRELOAD at blanks, so it holds the fixer's bare name
-# and LD_LIBRARY_PATH its folder, which may hold one.
-LD_LIBRARY_PATH="$(dirname "$FIXER")${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
-LD_PRELOAD=$(basename "$FIXER")
-export LD_LIBRARY_PATH LD_PRELOAD
-printf '%-6s %-10s %12s %12s %7s\n' nodes sink list_hanoi cat ratio
-for second in $SECONDS_LIST; do
-    export FIXED_TIME="$second"
+# The loader splits LD_PRELOAD at blanks, so the list_hanoi command gives
+# the fixer's bare name and LD_LIBRARY_PATH its folder, which may hold one.
+# The two other commands run without it.
+FIXER_DIR=$(dirname "$FIXER")
+FIXER_NAME=$(basename "$FIXER")
+# list_hanoi at `second`, with the clock fixer.
+hanoi_at() {
+    echo "env FIXED_TIME=$1 LD_LIBRARY_PATH='$FIXER_DIR' LD_PRELOAD='$FIXER_NAME' '$PROGRAM'"
+}
+
+# Saves the output of list_hanoi at second $1 in $SAVED and sets `nodes`
+# and `bytes` from it.
+save_output() {
     status=0
-    "$PROGRAM" >"$SAVED" || status=$?
+    sh -c "$(hanoi_at "$1")" >"$SAVED" || status=$?
     if [ "$status" -ne 0 ]; then
-        echo "whole_program.sh: list_hanoi at second $second ended with status $status" >&2
+        echo "whole_program.sh: list_hanoi at second $1 ended with status $status" >&2
         exit 1
     fi
     nodes=$(sed -n 's/^Length of linked list is: //p' "$SAVED")
+    bytes=$(wc -c <"$SAVED")
+}
+
+# Prints the medians of list_hanoi at second $1, cat of $SAVED and the
+# floor of `bytes` bytes, each followed by the shell text $2 (the sink),
+# over $3 rounds of $4 runs each, the three alternating round by round.
+time_three() {
+    round=1
+    while [ "$round" -le "$3" ]; do
+        hyperfine --style none --output null --warmup 1 --runs "$4" \
+            --export-json "$WORK/round$round.json" "$(hanoi_at "$1") $2" "cat '$SAVED' $2" \
+            "'$FLOOR' $bytes $2" >/dev/null 2>"$WORK/hyperfine.err" || {
+            cat "$WORK/hyperfine.err" >&2
+            exit 1
+        }
+        round=$((round + 1))
+    done
+    medians "$WORK"/round*.json
+    rm -f "$WORK"/round*.json
+}
+
+printf '%-6s %-10s %11s %11s %11s %9s %11s\n' nodes sink list_hanoi cat floor "/ cat" "/ floor"
+for second in $SECONDS_LIST; do
+    save_output "$second"
     for sink in /dev/null file pipe; do
         case $sink in
-        /dev/null) program="'$PROGRAM' >/dev/null"; reference="cat '$SAVED' >/dev/null" ;;
-        file) program="'$PROGRAM' >'$SINK'"; reference="cat '$SAVED' >'$SINK'" ;;
-        pipe) program="'$PROGRAM' | cat >/dev/null"; reference="cat '$SAVED' | cat >/dev/null" ;;
+        /dev/null) to=">/dev/null" ;;
+        file) to=">'$SINK'" ;;
+        pipe) to="| cat >/dev/null" ;;
         esac
-        round=1
-        while [ "$round" -le "$ROUNDS" ]; do
-            hyperfine --style none --output null --warmup 1 --runs "$RUNS" \
-                --export-json "$WORK/round$round.json" "$program" "$reference" \
-                >/dev/null 2>"$WORK/hyperfine.err" || {
-                cat "$WORK/hyperfine.err" >&2
-                exit 1
-            }
-            round=$((round + 1))
-        done
-        # The two medians, split into $1 and $2.
+        # The three medians, split into $1, $2 and $3.
         # shellcheck disable=SC2046
-        set -- $(medians "$WORK"/round*.json)
-        rm -f "$WORK"/round*.json
-        printf '%-6s %-10s %11.3fs %11.3fs %7.2f\n' "$nodes" "$sink" "$1" "$2" \
-            "$(awk -v a="$1" -v b="$2" 'BEGIN { print a / b }')"
+        set -- $(time_three "$second" "$to" "$ROUNDS" "$RUNS")
+        printf '%-6s %-10s %10.4fs %10.4fs %10.4fs %9.2f %11.2f\n' "$nodes" "$sink" "$1" "$2" \
+            "$3" "$(awk -v a="$1" -v b="$2" 'BEGIN { print a / b }')" \
+            "$(awk -v a="$1" -v b="$3" 'BEGIN { print a / b }')"
     done
 done
-rm -f "$SINK" "$SAVED" "$WORK/hyperfine.err"
+
+if [ -n "$GROWTH" ]; then
+    DATA=$WORK/growth.dat
+    : >"$DATA"
+    echo "growth, to /dev/null: nodes, then the medians of list_hanoi, cat and floor"
+    for second in $GROWTH_SECONDS; do
+        save_output "$second"
+        line="$nodes $(time_three "$second" ">/dev/null" 3 3)"
+        echo "$line" | tee -a "$DATA"
+    done
+    gnuplot <<PLOT
+set terminal svg size 720,480 dynamic noenhanced font "sans,12"
+set output "$GROWTH"
+set title "list_hanoi to /dev/null: time against the number of nodes"
+set xlabel "nodes"
+set ylabel "seconds (median, log scale)"
+set logscale y 10
+set format y "%.3g"
+set xtics 1
+set grid
+set key top left box opaque
+plot "$DATA" using 1:2 with linespoints title "list_hanoi", \\
+     "$DATA" using 1:3 with linespoints title "cat of the same bytes", \\
+     "$DATA" using 1:4 with linespoints title "store floor (each byte stored once)"
+PLOT
+    echo "drawn: $GROWTH"
+fi
+rm -f "$SINK" "$SAVED" "$WORK/hyperfine.err" "$WORK/growth.dat"

@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -72,19 +75,46 @@ char *put_padding(char *out, std::size_t used, std::size_t width)
     return out;
 }
 
+// The number of hex digits of `node`'s address (a node's address is never
+// null, which printf would show otherwise).
+std::size_t address_digits(const TaggedNode *node)
+{
+    const auto address = reinterpret_cast<std::uintptr_t>(node);
+    return static_cast<std::size_t>(address == 0 ? 1 : (std::bit_width(address) + 3) / 4);
+}
+
+// The 8 lowercase hex digits of `value`, the most significant in the first
+// byte of memory: each nibble spread to a byte of its own, then raised to
+// its digit, all 8 at once.
+std::uint64_t hex_digits(std::uint32_t value)
+{
+    std::uint64_t spread = value;
+    spread = ((spread & 0xffff0000U) << 16U) | (spread & 0xffffU);
+    spread = ((spread & 0x0000ff000000ff00U) << 8U) | (spread & 0x000000ff000000ffU);
+    spread = ((spread & 0x00f000f000f000f0U) << 4U) | (spread & 0x000f000f000f000fU);
+    const std::uint64_t letters = ((spread + 0x0606060606060606U) >> 4U) & 0x0101010101010101U;
+    spread += 0x3030303030303030U + letters * ('a' - '0' - 10);
+    // The lowest nibble is in the lowest byte; memory wants it last.
+    return std::endian::native == std::endian::little ? __builtin_bswap64(spread) : spread;
+}
+
 // The address as "%14p" shows it: 0x and its lowercase hex digits,
-// right-aligned (a node's address is never null, which printf would show
-// otherwise).
+// right-aligned.
 char *put_address(char *out, const TaggedNode *node)
 {
-    auto address = reinterpret_cast<std::uintptr_t>(node);
-    const auto digit_count =
-        static_cast<std::size_t>(address == 0 ? 1 : (std::bit_width(address) + 3) / 4);
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+    const std::size_t digit_count = address_digits(node);
     out = put_padding(out, kHexPrefixSize + digit_count, kAddressWidth);
     out = put_text(out, "0x");
-    for (std::size_t i = digit_count; i > 0; --i) {
-        out[i - 1] = "0123456789abcdef"[address & 0xf];
-        address >>= 4;
+    std::uint64_t digits[2] = {hex_digits(static_cast<std::uint32_t>(address >> 32U)),
+                               hex_digits(static_cast<std::uint32_t>(address))};
+    const char *first = reinterpret_cast<const char *>(digits) + sizeof digits - digit_count;
+    if (digit_count >= 8) {
+        // Two moves of 8 that overlap for fewer than 16 digits.
+        std::memcpy(out, first, 8);
+        std::memcpy(out + digit_count - 8, first + digit_count - 8, 8);
+    } else {
+        std::memcpy(out, first, digit_count);
     }
     return out + digit_count;
 }
@@ -140,55 +170,7 @@ char *put_node_cell(char *out, const TaggedNode *node)
     return put_text(out, kCellClose);
 }
 
-// Copies the `size` bytes of a cell's text, which are at least kCellCopyStep
-// and at most twice that many, in two fixed-size moves that may overlap
-// within the cell: no library call for a few dozen bytes.
-constexpr std::size_t kCellCopyStep = 32;
-constexpr std::size_t kMinCellSize = text_size(kCellOpen) + kAddressWidth + text_size(kDataLabel) +
-                                     kValueWidth + text_size(kTagLabel) + text_size(kCellClose);
-static_assert(kMinCellSize >= kCellCopyStep && kMaxCellSize <= 2 * kCellCopyStep);
-static_assert(text_size(kFiller) >= kCellCopyStep && text_size(kFiller) <= 2 * kCellCopyStep);
-
-char *put_cell_text(char *out, const char *text, std::size_t size)
-{
-    std::memcpy(out, text, kCellCopyStep);
-    std::memcpy(out + size - kCellCopyStep, text + size - kCellCopyStep, kCellCopyStep);
-    return out + size;
-}
-
-// Writes the row line of `nodes` at `out`, its line end included, and
-// returns the end. `nodes` holds one node or null (a filler cell) for each
-// column.
-char *put_row(char *out, const TaggedNode *const (&nodes)[kCellsPerRow])
-{
-    for (const TaggedNode *node : nodes) {
-        out = node != nullptr ? put_node_cell(out, node) : put_text(out, kFiller);
-    }
-    *out++ = '\n';
-    return out;
-}
-
-// The node of a tower's cell in row `row`, or null for filler; moves the
-// tower's cursor past a node.
-const TaggedNode *cell_node(TaggedNode **cursor, std::int32_t count, std::int32_t row)
-{
-    if (count >= row && count != 0) {
-        const TaggedNode *node = *cursor;
-        *cursor = node->prev;
-        return node;
-    }
-    return nullptr;
-}
-
-// Writes the cell of one tower for row `row` at `out` and moves the tower's
-// cursor when a node cell is written; returns the end of the cell.
-char *put_cell(char *out, TaggedNode **cursor, std::int32_t count, std::int32_t row)
-{
-    const TaggedNode *node = cell_node(cursor, count, row);
-    return node != nullptr ? put_node_cell(out, node) : put_text(out, kFiller);
-}
-
-// ---- The cells of a Hanoi run -----------------------------------------------
+// ---- Cells and row lines ----------------------------------------------------
 
 // The text of one cell of a display and its size.
 struct CellText {
@@ -196,131 +178,151 @@ struct CellText {
     std::size_t size;
 };
 
-// The most nodes that the three towers of a run may hold for their cells to
-// be rendered once and kept; a run with more renders every cell of every
-// display anew.
-constexpr std::size_t kRunNodes = 64;
-constexpr std::size_t kTowers = 3;
-static_assert(kTowers == kCellsPerRow);
+// The filler cell in a slot as large as any cell, so that a cell's bytes
+// can be copied in fixed-size moves that read past its end.
+constexpr char kFillerSlot[kMaxCellSize] = "*********************************|";
+static_assert(sizeof kFiller <= sizeof kFillerSlot);
+constexpr CellText kFillerCell = {kFillerSlot, text_size(kFiller)};
 
-// One tower's rendered cells, kept as a stack: a node is rendered when it
-// comes onto the tower and its cell stays exact while it is there, since a
-// node's address, value and tag are all that its cell shows, and during a
-// run nothing but the run's own moves changes the towers. Positions count
-// from the tail, which stands on top of the display: the node at position
-// j of a tower of `count` nodes is shown in row count - j, and the rows
-// above a shorter tower read the filler below position 0.
-struct TowerCells {
-    std::size_t count;                      // nodes on the tower
-    CellText shown[kRunNodes + kRunNodes];  // kRunNodes + j: position j; below: filler
-    char text[kRunNodes][kMaxCellSize];     // the rendered cell of each position
-};
+// Copies a cell's text in fixed-size moves, no library call for a few
+// dozen bytes: the first kCellCopy bytes, which hold the whole of every
+// cell that this program shows, then the rest of a wider one. The moves
+// may write up to kMaxCellSize bytes at `out` and read as many at the
+// cell's text; what they write past the cell's end is written over by the
+// text that follows it.
+constexpr std::size_t kCellCopy = 48;
+constexpr std::size_t kMinCellSize = text_size(kCellOpen) + kAddressWidth + text_size(kDataLabel) +
+                                     kValueWidth + text_size(kTagLabel) + text_size(kCellClose);
+static_assert(kMinCellSize <= kCellCopy && text_size(kFiller) <= kCellCopy &&
+              kMaxCellSize == kCellCopy + 16);
 
-struct RunCells {
-    TaggedNode **tower[kTowers];  // the towers shown, in column order
-    TowerCells column[kTowers];
-};
-
-// Puts the cell of `node`, now the head of column `column`, on its stack.
-void push_cell(RunCells &cells, std::size_t column, const TaggedNode *node)
+char *put_cell_text(char *out, CellText cell)
 {
-    TowerCells &tower = cells.column[column];
-    char *text = tower.text[tower.count];
-    tower.shown[kRunNodes + tower.count] = {
-        text, static_cast<std::size_t>(put_node_cell(text, node) - text)};
-    ++tower.count;
+    std::memcpy(out, cell.text, kCellCopy);
+    if (cell.size > kCellCopy) {
+        std::memcpy(out + kCellCopy, cell.text + kCellCopy, kMaxCellSize - kCellCopy);
+    }
+    return out + cell.size;
 }
 
-// The column that shows `tower`; kTowers when none does.
-std::size_t column_of(const RunCells &cells, TaggedNode *const *tower)
+// The line writer: the three cells of a row line, in column order, and the
+// line end. Every row line of every display is written here.
+char *put_line(char *out, CellText first, CellText second, CellText third)
 {
-    std::size_t column = 0;
-    while (column < kTowers && cells.tower[column] != tower) {
-        ++column;
-    }
-    return column;
+    out = put_cell_text(out, first);
+    out = put_cell_text(out, second);
+    out = put_cell_text(out, third);
+    *out++ = '\n';
+    return out;
 }
 
-// Sets up `cells` for a run that moves disks among `source`, `destination`
-// and `spare` and shows `tower1` to `tower3`. Returns false, keeping
-// nothing, unless the three moved are the three shown, each given by its
-// head (or empty), with at most kRunNodes nodes in all.
-bool start_run_cells(RunCells &cells, TaggedNode **source, TaggedNode **destination,
-                     TaggedNode **spare, TaggedNode **tower1, TaggedNode **tower2,
-                     TaggedNode **tower3)
+// The footer in a slot of whole kCellCopy-byte moves, written by such
+// moves as cells are (a string copy of 300 bytes would be inlined as a
+// slow string move). They may write up to kFooterRoom bytes.
+constexpr std::size_t kFooterMoves = (text_size(kFooter) + kCellCopy - 1) / kCellCopy;
+constexpr std::size_t kFooterRoom = kFooterMoves * kCellCopy;
+struct FooterSlot {
+    char text[kFooterRoom];
+};
+constexpr FooterSlot footer_slot()
 {
-    cells.tower[0] = tower1;
-    cells.tower[1] = tower2;
-    cells.tower[2] = tower3;
-    if (tower1 == tower2 || tower1 == tower3 || tower2 == tower3 || source == destination ||
-        source == spare || destination == spare || column_of(cells, source) == kTowers ||
-        column_of(cells, destination) == kTowers || column_of(cells, spare) == kTowers) {
-        return false;
+    FooterSlot slot{};
+    for (std::size_t i = 0; i + 1 < sizeof kFooter; ++i) {
+        slot.text[i] = kFooter[i];
     }
-    std::size_t nodes = 0;
-    for (TaggedNode *const *tower : cells.tower) {
-        if (*tower != nullptr && (*tower)->prev != nullptr) {
-            return false;
-        }
-        for (const TaggedNode *node = *tower; node != nullptr && nodes <= kRunNodes;
-             node = node->next) {
-            ++nodes;
-        }
+    return slot;
+}
+constexpr FooterSlot kFooterSlot = footer_slot();
+
+// The moves written out one after the other, with no loop around them.
+template <std::size_t... Move>
+char *put_footer_moves(char *out, std::index_sequence<Move...> /*moves*/)
+{
+    (std::memcpy(out + Move * kCellCopy, kFooterSlot.text + Move * kCellCopy, kCellCopy), ...);
+    return out + text_size(kFooter);
+}
+
+char *put_footer(char *out)
+{
+    return put_footer_moves(out, std::make_index_sequence<kFooterMoves>{});
+}
+
+// Bottom alignment: a tower of `count` nodes shows a node in rows 1 to
+// `count`, numbered from the last row line up, its head in row 1 and its
+// tail in row `count`; every other row of its column is filler. A display
+// rendered whole asks this for each cell (cell_node); a run's kept cells
+// are laid out by the same rule (TowerCells), so that they need not ask.
+bool shows_node(std::int32_t count, std::int32_t row)
+{
+    return count >= row && count != 0;
+}
+
+// The node of a tower's cell in row `row`, or null for filler; moves the
+// tower's cursor, which walks from the tail along prev, past a node.
+const TaggedNode *cell_node(TaggedNode **cursor, std::int32_t count, std::int32_t row)
+{
+    if (!shows_node(count, row)) {
+        return nullptr;
     }
-    if (nodes > kRunNodes) {
-        return false;
+    const TaggedNode *node = *cursor;
+    *cursor = node->prev;
+    return node;
+}
+
+// One tower walked for a display rendered whole: its count, its cursor and
+// room for the cell of the row being written.
+struct TowerWalk {
+    std::int32_t count;
+    TaggedNode *cursor;
+    char text[kMaxCellSize];
+};
+
+TowerWalk start_walk(TaggedNode *tower)
+{
+    TowerWalk walk{length(tower), end(tower), {}};
+    return walk;
+}
+
+CellText walk_cell(TowerWalk &walk, std::int32_t row)
+{
+    const TaggedNode *node = cell_node(&walk.cursor, walk.count, row);
+    if (node == nullptr) {
+        return kFillerCell;
     }
-    for (std::size_t column = 0; column < kTowers; ++column) {
-        TowerCells &tower = cells.column[column];
-        tower.count = 0;
-        for (CellText &filler : tower.shown) {
-            filler = {kFiller, text_size(kFiller)};
-        }
-        for (const TaggedNode *node = end(*cells.tower[column]); node != nullptr;
-             node = node->prev) {
-            push_cell(cells, column, node);
-        }
-    }
-    return true;
+    return {walk.text, static_cast<std::size_t>(put_node_cell(walk.text, node) - walk.text)};
 }
 
 // ---- The output buffer ------------------------------------------------------
 
 // Display text gathers in a buffer. During a run it goes to descriptor 1 in
-// large writes, after whatever stdout's stream holds. How much gathers
-// before a write depends on what standard output is: a whole buffer for a
-// file or a device, less for a pipe or a socket, whose reader keeps pace
-// best with writes of that size, and a terminal's user sees every display
-// once it is complete. Outside a run it is handed to stdout's stream.
-struct DisplayOutput {
+// large writes, after whatever stdout's stream holds; outside a run it is
+// handed to stdout's stream. The bytes before `sent` were written already
+// (a run keeps its last display there), those from `sent` to `used` are
+// pending.
+struct Output {
     char *bytes;           // the buffer
-    std::size_t size;      // its size
-    std::size_t used;      // bytes pending at its start
-    std::size_t capacity;  // bytes that may gather before the next write
-    bool terminal;         // standard output was a terminal when `used` left 0
+    std::size_t size;      // the most bytes that may be pending at once
+    std::size_t sent;      // where the pending text starts
+    std::size_t used;      // where it ends
+    std::size_t capacity;  // pending bytes that may gather before the next write
+    bool terminal;         // standard output is a terminal: each display is written at once
     bool stream;           // handed to stdout's stream with fwrite, not written
-    RunCells *cells;       // the run's rendered cells, or null to render every cell anew
 };
 
-// The buffer of the Hanoi run under way, in hanoi_tower's frame; null
-// outside a run.
-DisplayOutput *&run_output()
-{
-    static DisplayOutput *output = nullptr;
-    return output;
-}
-
-// Chooses how much gathers before the next write, for the standard output
-// of now.
-void size_for_stdout(DisplayOutput &output)
+// How much gathers before a write depends on what standard output is: a
+// whole buffer for a file or a device, a pipe's default capacity for a pipe
+// or a socket, whose reader keeps pace best with writes of that size, and a
+// terminal's user sees every display once it is complete. Asked once a run.
+void size_for_stdout(Output &output)
 {
     struct stat status {};
     output.terminal = false;
-    output.capacity = kDisplayStreamWrite;
+    output.capacity = kDisplayPipeWrite;
     if (fstat(STDOUT_FILENO, &status) == 0 && !S_ISFIFO(status.st_mode) &&
         !S_ISSOCK(status.st_mode)) {
         if (S_ISCHR(status.st_mode) && isatty(STDOUT_FILENO) != 0) {
             output.terminal = true;
+            output.capacity = kDisplayStreamWrite;
         } else {
             output.capacity = kDisplayFileWrite;
         }
@@ -330,171 +332,377 @@ void size_for_stdout(DisplayOutput &output)
     }
 }
 
-// Ends the process with status 4 for a failed write of standard output,
-// with the description of `error` when there is one.
-[[noreturn]] void write_failed(int error)
+// Ends the process with `status` after the line that tells a failed write
+// of standard output, with the description of `error` when there is one.
+[[noreturn]] void write_failed(int error, int status)
 {
-    if (error != 0) {
+    if (error > 0) {
         std::fprintf(stderr, "list_hanoi: write error: %s\n", std::strerror(error));
     } else {
         std::fputs("list_hanoi: write error\n", stderr);
     }
-    std::exit(4);
+    std::exit(status);
 }
 
-// Flushes stdout's stream and writes the pending display text after it.
-// Returns 0 when all of it was written, otherwise the error of the failed
-// write (-1 for an earlier failure of the stream that left no description);
-// the pending text is dropped either way.
-int write_pending(DisplayOutput &output)
+// Waits until descriptor 1 takes more bytes: a non-blocking standard output
+// whose reader has not caught up. Returns 0, or the error of poll.
+int wait_writable()
 {
-    // A write of the stream that failed already left its error in errno,
-    // which no call since has set again.
-    if (std::ferror(stdout) != 0) {
-        const int error = errno;
-        output.used = 0;
-        return error != 0 ? error : -1;
-    }
-    errno = 0;
-    if (output.stream) {
-        const std::size_t size = output.used;
-        output.used = 0;
-        if (std::fwrite(output.bytes, 1, size, stdout) != size) {
-            return errno != 0 ? errno : -1;
-        }
-        return 0;
-    }
-    const bool flushed = std::fflush(stdout) == 0;
-    const int flush_error = errno;
-    const char *next = output.bytes;
-    const char *const stop = output.bytes + output.used;
-    output.used = 0;
-    if (!flushed) {
-        return flush_error != 0 ? flush_error : -1;
-    }
-    while (next < stop) {
-        const ssize_t written = write(STDOUT_FILENO, next, static_cast<std::size_t>(stop - next));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
+    pollfd descriptor{STDOUT_FILENO, POLLOUT, 0};
+    while (poll(&descriptor, 1, -1) < 0) {
+        if (errno != EINTR) {
             return errno;
         }
-        next += written;
     }
     return 0;
 }
 
-// Writes the pending display text; a failed write ends the process with
-// status 4.
-void write_pending_or_exit(DisplayOutput &output)
+// Writes the bytes from `next` to `stop` to descriptor 1: a short write
+// goes on where it stopped, an interrupted one is made again, and one that
+// would block waits until it can go on. Returns 0 or the error of the
+// write that failed.
+int write_all(const char *next, const char *stop)
+{
+    while (next < stop) {
+        const ssize_t written = write(STDOUT_FILENO, next, static_cast<std::size_t>(stop - next));
+        if (written >= 0) {
+            next += written;
+            continue;
+        }
+        const int error = errno;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            const int poll_error = wait_writable();
+            if (poll_error != 0) {
+                return poll_error;
+            }
+        } else if (error != EINTR) {
+            return error;
+        }
+    }
+    return 0;
+}
+
+// Flushes stdout's stream and writes the pending text after it. Returns 0
+// when all of it was written, otherwise the error of the failed write (-1
+// for an earlier failure of the stream that left no description); the
+// pending text is dropped either way.
+int write_pending(Output &output)
+{
+    const char *const next = output.bytes + output.sent;
+    const std::size_t size = output.used - output.sent;
+    output.used = output.sent;
+    // A write of the stream that failed already left its error in errno,
+    // which no call since has set again.
+    if (std::ferror(stdout) != 0) {
+        const int error = errno;
+        return error != 0 ? error : -1;
+    }
+    errno = 0;
+    if (output.stream) {
+        if (size != 0 && std::fwrite(next, 1, size, stdout) != size) {
+            return errno != 0 ? errno : -1;
+        }
+        return 0;
+    }
+    if (std::fflush(stdout) != 0) {
+        return errno != 0 ? errno : -1;
+    }
+    return write_all(next, next + size);
+}
+
+// Writes the pending text; a failed write ends the process with status 4.
+void write_pending_or_exit(Output &output)
 {
     const int error = write_pending(output);
     if (error != 0) {
-        write_failed(error > 0 ? error : 0);
+        write_failed(error, 4);
     }
 }
 
-// Writes what is pending before a failure site ends the process: what was
-// printed before the failure stays printed, and the site keeps its own
-// status and message whatever becomes of this write.
-void write_pending_before_exit()
+// Whether `size` more bytes fit beside the pending text (always when none
+// is pending).
+bool fits(const Output &output, std::size_t size)
 {
-    DisplayOutput *output = run_output();
-    if (output != nullptr && output->used != 0) {
-        // The site's own message may describe the error of now.
-        const int error = errno;
-        write_pending(*output);
-        errno = error;
-    }
+    return output.used == output.sent || output.capacity - (output.used - output.sent) >= size;
 }
 
-// Room for `size` more bytes of display text: the pending text is written
+// Room for `size` more bytes of pending text: the pending text is written
 // first when they would not fit. Returns where they go.
-char *room_for(DisplayOutput &output, std::size_t size)
+char *room_for(Output &output, std::size_t size)
 {
-    if (output.used != 0 && output.capacity - output.used < size) {
+    if (!fits(output, size)) {
         write_pending_or_exit(output);
-    }
-    if (output.used == 0 && !output.stream) {
-        size_for_stdout(output);
     }
     return output.bytes + output.used;
 }
 
-void commit(DisplayOutput &output, const char *end)
+void commit(Output &output, const char *end)
 {
     output.used = static_cast<std::size_t>(end - output.bytes);
 }
 
-// Writes one display of the three towers into `output`: the row lines from
-// the highest row number down, each tower walked from its tail along prev,
-// then the footer. Every cell is rendered anew.
-void put_display(DisplayOutput &output, TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
+// Writes one display of three towers into `output`, every cell rendered
+// anew: each tower is walked from its tail along prev, row by row from the
+// top row line down, then the footer.
+void put_display(Output &output, TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
 {
-    const std::int32_t count1 = length(tower1);
-    const std::int32_t count2 = length(tower2);
-    const std::int32_t count3 = length(tower3);
-    const std::int32_t rows = max(max(count1, count2), count3);
-    TaggedNode *cursor1 = end(tower1);
-    TaggedNode *cursor2 = end(tower2);
-    TaggedNode *cursor3 = end(tower3);
-
+    TowerWalk walk1 = start_walk(tower1);
+    TowerWalk walk2 = start_walk(tower2);
+    TowerWalk walk3 = start_walk(tower3);
+    const std::int32_t rows = max(max(walk1.count, walk2.count), walk3.count);
     for (std::int32_t row = rows; row >= 1; --row) {
-        const TaggedNode *const nodes[kCellsPerRow] = {cell_node(&cursor1, count1, row),
-                                                       cell_node(&cursor2, count2, row),
-                                                       cell_node(&cursor3, count3, row)};
-        commit(output, put_row(room_for(output, kMaxRowSize), nodes));
+        char *out = room_for(output, kMaxRowSize);
+        commit(output,
+               put_line(out, walk_cell(walk1, row), walk_cell(walk2, row), walk_cell(walk3, row)));
     }
-    commit(output, put_text(room_for(output, text_size(kFooter)), kFooter));
+    commit(output, put_footer(room_for(output, kFooterRoom)));
+}
+
+// ---- A Hanoi run ------------------------------------------------------------
+
+// The most nodes that the three towers of a run may hold for their cells to
+// be rendered once and kept; a run with more renders every display whole.
+constexpr std::int32_t kRunNodes = 64;
+constexpr std::size_t kTowers = 3;
+static_assert(kTowers == kCellsPerRow);
+
+// One tower's rendered cells, kept as a stack: a node is rendered when it
+// comes onto the tower, and its cell stays exact while it is there, since a
+// node's address, value and tag are all that its cell shows, and during a
+// run nothing but the run's own moves changes the towers. Positions count
+// from the tail; `shown` holds the cell of position j at kRunNodes + j and
+// the filler below, so that the row lines above a shorter tower read the
+// filler: by bottom alignment (shows_node) the top line of a display of
+// `rows` row lines shows position count - rows, each line below the next.
+struct TowerCells {
+    std::int32_t count;                     // nodes on the tower
+    std::int32_t reach;                     // the most it held since the last display
+    bool moved;                             // a move took or put a node since the last display
+    CellText shown[kRunNodes + kRunNodes];  // filler, then the cell of each position
+    char text[kRunNodes][kMaxCellSize];     // the rendered cell of each position
+};
+
+// The cell that the top row line of a display of `rows` row lines shows in
+// the column of `tower`; the lines below show the cells after it.
+const CellText *top_cell(const TowerCells &tower, std::int32_t rows)
+{
+    return tower.shown + kRunNodes + tower.count - rows;
 }
 
 // The most bytes of a display of `rows` row lines.
 constexpr std::size_t max_display_size(std::size_t rows)
 {
-    return rows * kMaxRowSize + text_size(kFooter);
+    return rows * kMaxRowSize + kFooterRoom;
 }
-static_assert(kDisplayStreamWrite >= max_display_size(kRunNodes));
+constexpr std::size_t kMaxRunDisplay = max_display_size(kRunNodes);
+static_assert(kDisplayStreamWrite >= kMaxRunDisplay && kDisplayPipeWrite >= kMaxRunDisplay);
 
-// Writes one display of the run's towers into `output` from their rendered
-// cells: the same bytes as put_display, with room made once for the whole
-// display.
-void put_run_display(DisplayOutput &output, const RunCells &cells)
+// What a run keeps in its mapping: the towers' cells and the buffer, with
+// room before the pending text for the last display written out.
+struct RunSpace {
+    TowerCells column[kTowers];
+    char bytes[kMaxRunDisplay + kDisplayFileWrite];
+};
+
+// The state of a Hanoi run, handed down its recursion. With kept cells, a
+// display is made from the one before it (`last`): the move between them
+// changed the cells of its two towers only, and only up to the height
+// they reached, so the row lines above that height, all filler but for
+// the towers that did not move, are the same bytes in both and are copied
+// in one piece; the lines below are written from the kept cells, and the
+// end of each line is noted for the display after. A display that follows
+// no move is the one before copied whole.
+struct HanoiRun {
+    TaggedNode **tower[kTowers];  // the towers shown, in column order
+    Output output;
+    TowerCells *column;      // the kept cells of each column, or null to render every cell anew
+    const char *last;        // the last display's first byte in the buffer, or null
+    std::int32_t last_rows;  // its row lines
+    std::size_t last_size;   // its size
+    std::size_t line_end[kRunNodes];  // the end of each of its row lines, from `last`
+    // The node that the last move freed, when its address field has the
+    // padded width, and that field: the field of the next node when it has
+    // the same address.
+    const TaggedNode *freed;
+    char freed_field[kAddressWidth];
+};
+
+// Writes the pending text of a run. The last display stays in the buffer,
+// moved to its start, for the display after it to copy from.
+void write_run(HanoiRun &run)
 {
-    const TowerCells &tower1 = cells.column[0];
-    const TowerCells &tower2 = cells.column[1];
-    const TowerCells &tower3 = cells.column[2];
-    std::size_t rows = tower1.count > tower2.count ? tower1.count : tower2.count;
-    rows = tower3.count > rows ? tower3.count : rows;
-    // The top row line shows the cell of position count - rows of each
-    // tower, filler for a shorter one; each row below shows the next.
-    const CellText *cell1 = tower1.shown + kRunNodes + tower1.count - rows;
-    const CellText *cell2 = tower2.shown + kRunNodes + tower2.count - rows;
-    const CellText *cell3 = tower3.shown + kRunNodes + tower3.count - rows;
-    char *out = room_for(output, max_display_size(rows));
-    for (std::size_t row = 0; row < rows; ++row) {
-        out = put_cell_text(out, cell1[row].text, cell1[row].size);
-        out = put_cell_text(out, cell2[row].text, cell2[row].size);
-        out = put_cell_text(out, cell3[row].text, cell3[row].size);
-        *out++ = '\n';
+    write_pending_or_exit(run.output);
+    if (run.last != nullptr) {
+        std::memmove(run.output.bytes, run.last, run.last_size);
+        run.last = run.output.bytes;
+        run.output.sent = run.output.used = run.last_size;
     }
-    commit(output, put_text(out, kFooter));
 }
 
-TaggedNode *alloc_node_or_exit()
+// Room for `size` more bytes of the run's text.
+char *run_room(HanoiRun &run, std::size_t size)
+{
+    if (!fits(run.output, size)) {
+        write_run(run);
+    }
+    return run.output.bytes + run.output.used;
+}
+
+// The column that shows `tower`; kTowers when none does.
+std::size_t column_of(const HanoiRun &run, TaggedNode *const *tower)
+{
+    std::size_t column = 0;
+    while (column < kTowers && run.tower[column] != tower) {
+        ++column;
+    }
+    return column;
+}
+
+// Counts a cell just put on the stack of `tower`.
+void note_pushed(TowerCells &tower)
+{
+    ++tower.count;
+    tower.moved = true;
+    tower.reach = tower.count > tower.reach ? tower.count : tower.reach;
+}
+
+// Puts the cell of `node`, now the head of `tower`, on its stack.
+void push_cell(TowerCells &tower, const TaggedNode *node)
+{
+    const auto position = static_cast<std::size_t>(tower.count);
+    char *text = tower.text[position];
+    tower.shown[kRunNodes + position] = {
+        text, static_cast<std::size_t>(put_node_cell(text, node) - text)};
+    note_pushed(tower);
+}
+
+// Whether a run that moves disks among `source`, `destination` and `spare`
+// may keep the cells of the towers it shows: the three moved are the three
+// shown, each given by its head (or empty), with at most kRunNodes nodes in
+// all.
+bool cells_can_be_kept(const HanoiRun &run, TaggedNode **source, TaggedNode **destination,
+                       TaggedNode **spare)
+{
+    if (run.tower[0] == run.tower[1] || run.tower[0] == run.tower[2] ||
+        run.tower[1] == run.tower[2] || source == destination || source == spare ||
+        destination == spare || column_of(run, source) == kTowers ||
+        column_of(run, destination) == kTowers || column_of(run, spare) == kTowers) {
+        return false;
+    }
+    std::int32_t nodes = 0;
+    for (TaggedNode *const *tower : run.tower) {
+        if (*tower != nullptr && (*tower)->prev != nullptr) {
+            return false;
+        }
+        for (const TaggedNode *node = *tower; node != nullptr && nodes <= kRunNodes;
+             node = node->next) {
+            ++nodes;
+        }
+    }
+    return nodes <= kRunNodes;
+}
+
+// Renders the cells of the towers as the run starts, each from its tail.
+void start_cells(HanoiRun &run)
+{
+    for (std::size_t column = 0; column < kTowers; ++column) {
+        TowerCells &tower = run.column[column];
+        tower.count = 0;
+        tower.reach = 0;
+        for (CellText &filler : tower.shown) {
+            filler = kFillerCell;
+        }
+        for (const TaggedNode *node = end(*run.tower[column]); node != nullptr; node = node->prev) {
+            push_cell(tower, node);
+        }
+    }
+}
+
+// Writes one display of the run's towers from their kept cells: the same
+// bytes as put_display, made from the display before it where they agree.
+void put_kept_display(HanoiRun &run)
+{
+    TowerCells &tower1 = run.column[0];
+    TowerCells &tower2 = run.column[1];
+    TowerCells &tower3 = run.column[2];
+    const std::int32_t rows = max(max(tower1.count, tower2.count), tower3.count);
+    char *const start = run_room(run, max_display_size(static_cast<std::size_t>(rows)));
+    char *out = start;
+    std::int32_t row = rows;
+    if (run.last != nullptr && run.last_rows == rows) {
+        if (!tower1.moved && !tower2.moved && !tower3.moved) {
+            std::memcpy(start, run.last, run.last_size);
+            commit(run.output, start + run.last_size);
+            run.last = start;
+            return;
+        }
+        std::int32_t reached = 0;
+        for (std::size_t column = 0; column < kTowers; ++column) {
+            const TowerCells &tower = run.column[column];
+            reached = tower.moved && tower.reach > reached ? tower.reach : reached;
+        }
+        if (reached < rows) {
+            const std::size_t same = run.line_end[rows - reached - 1];
+            std::memcpy(out, run.last, same);
+            out += same;
+            row = reached;
+        }
+    }
+    const CellText *cell1 = top_cell(tower1, rows);
+    const CellText *cell2 = top_cell(tower2, rows);
+    const CellText *cell3 = top_cell(tower3, rows);
+    for (std::int32_t line = rows - row; line < rows; ++line) {
+        out = put_line(out, cell1[line], cell2[line], cell3[line]);
+        run.line_end[line] = static_cast<std::size_t>(out - start);
+    }
+    out = put_footer(out);
+    commit(run.output, out);
+    run.last = start;
+    run.last_rows = rows;
+    run.last_size = static_cast<std::size_t>(out - start);
+    for (std::size_t column = 0; column < kTowers; ++column) {
+        run.column[column].moved = false;
+        run.column[column].reach = run.column[column].count;
+    }
+}
+
+// Writes a display of the run's towers; on a terminal, at once.
+void show_towers(HanoiRun &run)
+{
+    if (run.column != nullptr) {
+        put_kept_display(run);
+    } else {
+        put_display(run.output, *run.tower[0], *run.tower[1], *run.tower[2]);
+    }
+    if (run.output.terminal) {
+        write_run(run);
+    }
+}
+
+TaggedNode *alloc_node_or_exit(Output *pending)
 {
     auto *node = static_cast<TaggedNode *>(std::malloc(sizeof(TaggedNode)));
     if (node == nullptr) {
-        write_pending_before_exit();
+        if (pending != nullptr) {
+            // What was shown before the failure stays shown; the site keeps
+            // its own message and status whatever becomes of this write, and
+            // its message describes the error of now.
+            const int error = errno;
+            write_pending(*pending);
+            errno = error;
+        }
         std::perror("malloc: NULL");
         std::exit(2);
     }
     return node;
 }
 
-// Links a filled `node` in front of `list` and returns it as the new head.
-TaggedNode *link_at_head(TaggedNode *node, TaggedNode *list)
+// Fills `node` with `value` and the 10 bytes at `tag` and links it in front
+// of `list`; returns it as the new head.
+TaggedNode *put_at_head(TaggedNode *node, TaggedNode *list, std::int32_t value, const char *tag)
 {
+    node->data = value;
+    std::memcpy(node->s, tag, sizeof node->s);
     node->prev = nullptr;
     node->next = list;
     if (list != nullptr) {
@@ -504,73 +712,92 @@ TaggedNode *link_at_head(TaggedNode *node, TaggedNode *list)
 }
 
 // Puts a copy of the source's head on the destination, then frees the old
-// head, so both are live for a moment; the run's cells follow the move.
-void move_head(TaggedNode **source, TaggedNode **destination)
+// head, so both are live for a moment; the kept cells follow the move.
+void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
 {
     TaggedNode *disk = *source;
-    *destination = adv_add_head(*destination, static_cast<std::int32_t>(disk->data), disk->s);
+    const auto value = static_cast<std::int32_t>(disk->data);
+    TaggedNode *moved = put_at_head(alloc_node_or_exit(&run.output), *destination, value, disk->s);
+    *destination = moved;
+    if (run.column != nullptr) {
+        TowerCells &from = run.column[column_of(run, source)];
+        TowerCells &to = run.column[column_of(run, destination)];
+        --from.count;
+        from.moved = true;
+        // The moved disk's cell is the one it leaves with its address
+        // rewritten, unless its value or the width of its address changed.
+        const CellText left = from.shown[kRunNodes + from.count];
+        if (value == disk->data && address_digits(moved) == address_digits(disk)) {
+            const auto position = static_cast<std::size_t>(to.count);
+            char *text = to.text[position];
+            std::memcpy(text, left.text, kMaxCellSize);
+            // The new node often has the address of the node that the move
+            // before freed, whose address field is kept when it has the
+            // padded width.
+            char *field = text + text_size(kCellOpen);
+            if (moved == run.freed) {
+                std::memcpy(field, run.freed_field, sizeof run.freed_field);
+            } else {
+                put_address(field, moved);
+            }
+            to.shown[kRunNodes + position] = {text, left.size};
+            note_pushed(to);
+            run.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
+            std::memcpy(run.freed_field, left.text + text_size(kCellOpen), sizeof run.freed_field);
+        } else {
+            push_cell(to, moved);
+            run.freed = nullptr;
+        }
+    }
     *source = del_head(disk);
-    RunCells *cells = run_output()->cells;
-    if (cells != nullptr) {
-        --cells->column[column_of(*cells, source)].count;
-        push_cell(*cells, column_of(*cells, destination), *destination);
-    }
-}
-
-// Writes a display of the run's towers.
-void show_towers(TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3)
-{
-    DisplayOutput &run = *run_output();
-    if (run.cells != nullptr) {
-        put_run_display(run, *run.cells);
-    } else {
-        put_display(run, *tower1, *tower2, *tower3);
-    }
-    if (run.terminal) {
-        write_pending_or_exit(run);
-    }
 }
 
 // The recursive Towers of Hanoi procedure of hanoi_tower for n >= 1.
-void move_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
-                TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3)
+void move_tower(HanoiRun &run, std::int32_t n, TaggedNode **source, TaggedNode **destination,
+                TaggedNode **spare)
 {
     if (n == 1) {
         if (*destination == nullptr) {
-            show_towers(tower1, tower2, tower3);
+            show_towers(run);
         }
-        move_head(source, destination);
+        move_head(run, source, destination);
         if (*source == nullptr) {
-            show_towers(tower1, tower2, tower3);
+            show_towers(run);
         }
         return;
     }
-    move_tower(n - 1, source, spare, destination, tower1, tower2, tower3);
-    show_towers(tower1, tower2, tower3);
-    move_head(source, destination);
-    show_towers(tower1, tower2, tower3);
-    move_tower(n - 1, spare, destination, source, tower1, tower2, tower3);
+    move_tower(run, n - 1, source, spare, destination);
+    show_towers(run);
+    move_head(run, source, destination);
+    show_towers(run);
+    move_tower(run, n - 1, spare, destination, source);
+}
+
+// A run's space: an anonymous mapping, off the stack and the heap, so that
+// neither a small stack nor the heap's allocations feel it; null when none
+// could be made.
+RunSpace *map_run_space()
+{
+    void *space =
+        mmap(nullptr, sizeof(RunSpace), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return space == MAP_FAILED ? nullptr : static_cast<RunSpace *>(space);
 }
 
 }  // namespace
 
 TaggedNode *add_head(TaggedNode *list, std::int32_t value)
 {
-    TaggedNode *node = alloc_node_or_exit();
-    node->data = value;
+    char tag[sizeof(TaggedNode::s)];
     for (std::size_t i = 0; i < 9; ++i) {
-        node->s[i] = static_cast<char>('A' + std::rand() % 25);
+        tag[i] = static_cast<char>('A' + std::rand() % 25);
     }
-    node->s[9] = '\0';
-    return link_at_head(node, list);
+    tag[9] = '\0';
+    return adv_add_head(list, value, tag);
 }
 
 TaggedNode *adv_add_head(TaggedNode *list, std::int32_t value, const char *tag)
 {
-    TaggedNode *node = alloc_node_or_exit();
-    node->data = value;
-    std::memcpy(node->s, tag, sizeof node->s);
-    return link_at_head(node, list);
+    return put_at_head(alloc_node_or_exit(nullptr), list, value, tag);
 }
 
 TaggedNode *del_head(TaggedNode *list)
@@ -604,7 +831,6 @@ std::int32_t length(const TaggedNode *node)
 TaggedNode *get(TaggedNode *list, std::int32_t index)
 {
     if (index >= length(list)) {
-        write_pending_before_exit();
         std::exit(3);
     }
     TaggedNode *node = list;
@@ -637,6 +863,11 @@ void pr(const TaggedNode *node)
         // The tag is read no further than its 10 bytes, terminated or not.
         std::printf("data: [%4ld] s[%.*s]\n", static_cast<long>(node->data),
                     static_cast<int>(sizeof node->s), node->s);
+        // Where each line is a write of its own (a terminal), the first
+        // that fails is the last: what was printed is a prefix.
+        if (std::ferror(stdout) != 0) {
+            flush_output();
+        }
     }
     std::puts("-------------");
 }
@@ -645,7 +876,6 @@ void swap(TaggedNode *a, TaggedNode *b)
 {
     auto *scratch = static_cast<TaggedNode *>(std::malloc(sizeof(TaggedNode)));
     if (scratch == nullptr) {
-        write_pending_before_exit();
         std::exit(1);
     }
     scratch->data = a->data;
@@ -683,8 +913,10 @@ std::int32_t max(std::int32_t first, std::int32_t second)
 TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 {
     char bytes[kMaxCellSize];
-    DisplayOutput output{bytes, sizeof bytes, 0, sizeof bytes, false, true, nullptr};
-    commit(output, put_cell(room_for(output, kMaxCellSize), &cursor, count, row));
+    Output output{bytes, sizeof bytes, 0, 0, sizeof bytes, false, true};
+    const TaggedNode *node = cell_node(&cursor, count, row);
+    char *out = room_for(output, kMaxCellSize);
+    commit(output, node != nullptr ? put_node_cell(out, node) : put_cell_text(out, kFillerCell));
     write_pending_or_exit(output);
     return cursor;
 }
@@ -692,14 +924,14 @@ TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
 {
     char bytes[kDisplayStreamWrite];
-    DisplayOutput output{bytes, sizeof bytes, 0, sizeof bytes, false, true, nullptr};
+    Output output{bytes, sizeof bytes, 0, 0, sizeof bytes, false, true};
     put_display(output, tower1, tower2, tower3);
     write_pending_or_exit(output);
 }
 
 void flush_output()
 {
-    DisplayOutput output{nullptr, 0, 0, 0, false, false, nullptr};
+    Output output{nullptr, 0, 0, 0, 0, false, false};
     write_pending_or_exit(output);
 }
 
@@ -711,16 +943,36 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
     }
     if (n == 0) {
         std::printf("No linked list");
+        // The status is the empty list's whatever becomes of its text; text
+        // that could not be written is told on standard error.
+        Output stream_only{nullptr, 0, 0, 0, 0, false, false};
+        const int error = write_pending(stream_only);
+        if (error != 0) {
+            write_failed(error, 6);
+        }
         std::exit(6);
     }
-    // The run's displays and cells are kept here, on the stack, so that the
-    // program's static data and heap stay as small as its nodes make them.
-    char bytes[kDisplayFileWrite];
-    RunCells cells;
-    const bool kept = start_run_cells(cells, source, destination, spare, tower1, tower2, tower3);
-    DisplayOutput output{bytes, sizeof bytes, 0, 0, false, false, kept ? &cells : nullptr};
-    run_output() = &output;
-    move_tower(n, source, destination, spare, tower1, tower2, tower3);
-    write_pending_or_exit(output);
-    run_output() = nullptr;
+    HanoiRun run{};
+    run.tower[0] = tower1;
+    run.tower[1] = tower2;
+    run.tower[2] = tower3;
+    RunSpace *space = map_run_space();
+    // Without a mapping the displays are rendered whole through a buffer of
+    // a few row lines.
+    char fallback[4 * kMaxRowSize];
+    run.output = {fallback, sizeof fallback, 0, 0, 0, false, false};
+    if (space != nullptr) {
+        run.output.bytes = space->bytes;
+        run.output.size = sizeof space->bytes - kMaxRunDisplay;
+        if (cells_can_be_kept(run, source, destination, spare)) {
+            run.column = space->column;
+            start_cells(run);
+        }
+    }
+    size_for_stdout(run.output);
+    move_tower(run, n, source, destination, spare);
+    write_pending_or_exit(run.output);
+    if (space != nullptr) {
+        munmap(space, sizeof(RunSpace));
+    }
 }

@@ -10,8 +10,9 @@
 
 namespace {
 
-// Once a write of standard output has failed, nothing more is computed: the
-// run ends with status 4 and the error of that write (flush_output).
+// Once a write of standard output has failed, nothing more is computed or
+// written: the run ends with status 4 and the error of that write
+// (flush_output), so what reached the output is a prefix of the whole.
 void stop_if_output_failed()
 {
     if (std::ferror(stdout) != 0) {
@@ -38,7 +39,9 @@ int main()
         value = std::rand() % 100;
     }
     pr(tower1);
+    stop_if_output_failed();
     std::printf("Length of linked list is: %d\n", length(tower1));
+    stop_if_output_failed();
     std::puts("Sorted linked list");
     stop_if_output_failed();
 

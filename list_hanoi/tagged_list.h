@@ -47,7 +47,9 @@ TaggedNode *end(TaggedNode *node);
 
 // Prints one line a node from `node` to the tail, "[%14p]<-[%14p]->[%14p] "
 // with prev, the node and next, then "data: [%4ld] s[%s]", and after the last
-// node the line "-------------". Null prints the single line "[%p]".
+// node the line "-------------". Null prints the single line "[%p]". Once a
+// write of stdout's stream has failed, the next line is not printed: status 4
+// as flush_output.
 void pr(const TaggedNode *node);
 
 // Exchanges the data and all 10 tag bytes of two different nodes through a
@@ -66,17 +68,20 @@ TaggedNode *sort(TaggedNode *list);
 // The first argument when it is at least the second, otherwise the second.
 std::int32_t max(std::int32_t first, std::int32_t second);
 
-// printextra and printftof called on their own hand their text to stdout's
-// stream before they return. Within hanoi_tower the displays gather in a
-// buffer of the run and go to descriptor 1 after whatever stdout's stream
-// holds, which is flushed first, in pieces of up to kDisplayFileWrite bytes
-// when standard output is a regular file or a device, kDisplayStreamWrite
-// when it is a pipe or a socket, and after each display on a terminal, and
-// all of it before the run returns or a failure site ends it. A failed write
-// (or one that stdout's stream reports) ends the process with status 4 after
+// printextra and printftof hand their text to stdout's stream before they
+// return, printftof in pieces of at most kDisplayStreamWrite bytes. Within
+// hanoi_tower the displays go to descriptor 1 after whatever stdout's
+// stream holds, which is flushed first, in pieces of at most
+// kDisplayFileWrite bytes to a regular file or a device, kDisplayPipeWrite
+// to a pipe or a socket, and display by display to a terminal, and all of it
+// before the run returns or a failure site ends it. A short write goes on
+// where it stopped, and one that would block (a non-blocking standard
+// output) waits until the output takes more. A failed write (or one that
+// stdout's stream reports) ends the process with status 4 after
 // "list_hanoi: write error: <description>" on standard error; nothing more is
 // written or computed.
 constexpr std::size_t kDisplayFileWrite = std::size_t{1} << 20;
+constexpr std::size_t kDisplayPipeWrite = std::size_t{64} << 10;
 constexpr std::size_t kDisplayStreamWrite = std::size_t{16} << 10;
 
 // Writes one cell of a display row and returns the tower's cursor for the
@@ -104,9 +109,11 @@ void flush_output();
 // frees the old head, so at most one node more than the towers hold is live.
 // The value travels as its low 32 bits, sign-extended. *source must hold at
 // least n nodes. A run of n >= 1 returns with all its text written and
-// stdout's stream flushed (status 4 as flush_output). A negative n does
-// nothing at all. n == 0 prints
-// "No linked list", with no line end, and ends the process with status 6;
-// status 2 from adv_add_head.
+// stdout's stream flushed (status 4 as flush_output). A node that cannot be
+// allocated for a move ends the process as adv_add_head does, after the
+// displays shown so far are written. A negative n does nothing at all.
+// n == 0 prints "No linked list", with no line end, and ends the process
+// with status 6, after "list_hanoi: write error: <description>" on standard
+// error when that text could not be written.
 void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
                  TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3);

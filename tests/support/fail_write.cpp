@@ -1,8 +1,11 @@
 // Preload library: makes the k-th write to standard output (descriptor 1)
 // fail, k taken from FAIL_WRITE_AT (1 for the first), with the error in
 // FAIL_WRITE_ERRNO: a name (EIO, the default, ENOSPC, EPIPE, EBADF, EFBIG,
-// EDQUOT, EINTR, EAGAIN) or a number. Every other write goes through
-// unchanged. Without FAIL_WRITE_AT nothing fails.
+// EDQUOT, EINTR, EAGAIN) or a number. With FAIL_WRITE_SHORT=<m> the k-th
+// write does not fail but writes only its first m bytes (all of them when it
+// has no more) and answers their count, noted as "fail_write: short write
+// <k> of <m> bytes". Every other write goes through unchanged. Without
+// FAIL_WRITE_AT nothing fails.
 //
 // stdio calls the write system call from inside the C library, where no
 // preloaded symbol reaches it, so the system call itself is caught: a
@@ -24,16 +27,18 @@
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <ucontext.h>
 #include <unistd.h>
 
 namespace {
 
 struct Injector {
-    long fail_at = 0;  // 0: never fail
-    long seen = 0;     // writes to descriptor 1 so far
-    int error = EIO;   // the errno of the failed write
-    int relay = -1;    // a copy of descriptor 1 that the other writes go to
+    long fail_at = 0;      // 0: never fail
+    long seen = 0;         // writes to descriptor 1 so far
+    int error = EIO;       // the errno of the failed write
+    int relay = -1;        // a copy of descriptor 1 that the other writes go to
+    long short_bytes = 0;  // above 0: the k-th write writes this many bytes at most
 };
 
 // The injector's state lives for the whole process, which its signal
@@ -103,6 +108,35 @@ void set_result(ucontext_t *context, long value)
 
 #if defined(__x86_64__) || defined(__aarch64__)
 
+// Writes the first `most` bytes of the trapped write or writev to the relay
+// and answers how many went.
+long write_first_bytes(const siginfo_t *info, const ucontext_t *context, long most)
+{
+    const long buffer = argument(context, 1);
+    if (info->si_syscall == SYS_write) {
+        const long size = argument(context, 2);
+        const long answer = syscall(SYS_write, injector().relay, buffer, size < most ? size : most);
+        return answer < 0 ? -errno : answer;
+    }
+    long written = 0;
+    // The trapped call's own argument: the address of its iovec array.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    const auto *pieces = reinterpret_cast<const iovec *>(buffer);
+    for (long i = 0; i < argument(context, 2) && written < most; ++i) {
+        const long size = static_cast<long>(pieces[i].iov_len);
+        const long part = size < most - written ? size : most - written;
+        const long answer = syscall(SYS_write, injector().relay, pieces[i].iov_base, part);
+        if (answer < 0) {
+            return written > 0 ? written : -errno;
+        }
+        written += answer;
+        if (answer < part) {
+            break;
+        }
+    }
+    return written;
+}
+
 void on_trapped_write(int /*signal*/, siginfo_t *info, void *raw_context)
 {
     const int saved_errno = errno;
@@ -110,7 +144,17 @@ void on_trapped_write(int /*signal*/, siginfo_t *info, void *raw_context)
     Injector &state = injector();
     ++state.seen;
     long answer = 0;
-    if (state.seen == state.fail_at) {
+    if (state.seen == state.fail_at && state.short_bytes > 0) {
+        answer = write_first_bytes(info, context, state.short_bytes);
+        char text[80] = "fail_write: short write ";
+        char *out = put_number(text + std::strlen(text), state.seen);
+        const char of[] = " of ";
+        std::memcpy(out, of, sizeof of - 1);
+        out = put_number(out + sizeof of - 1, state.short_bytes);
+        const char bytes[] = " bytes";
+        std::memcpy(out, bytes, sizeof bytes);
+        note_preload(text);
+    } else if (state.seen == state.fail_at) {
         answer = -state.error;
         char text[64] = "fail_write: failed write ";
         char *out = put_number(text + std::strlen(text), state.seen);
@@ -176,6 +220,8 @@ __attribute__((constructor)) void start_injector()
     const char *at = std::getenv("FAIL_WRITE_AT");
     const char *error = std::getenv("FAIL_WRITE_ERRNO");
     state.fail_at = at != nullptr ? std::strtol(at, nullptr, 10) : 0;
+    const char *short_bytes = std::getenv("FAIL_WRITE_SHORT");
+    state.short_bytes = short_bytes != nullptr ? std::strtol(short_bytes, nullptr, 10) : 0;
     if (error != nullptr) {
         state.error = parse_error(error);
         if (state.error == 0) {

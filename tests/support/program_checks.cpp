@@ -52,29 +52,6 @@ std::string binary_file()
     return path;
 }
 
-// `text` with each printed address, and the blanks that pad it, as "ADDR".
-std::string masked_addresses(const std::string &text)
-{
-    auto hex = [&text](std::size_t at) {
-        return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
-    };
-    std::string out;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text.compare(at, 2, "0x") == 0 && hex(at + 2)) {
-            while (!out.empty() && out.back() == ' ') {
-                out.pop_back();
-            }
-            out += "ADDR";
-            for (at += 2; hex(at); ++at) {
-            }
-        } else {
-            out += text[at++];
-        }
-    }
-    return out;
-}
-
 RunOptions same_layout(std::optional<long long> seconds)
 {
     RunOptions options = clock_options(seconds);
@@ -200,6 +177,28 @@ void expect_earlier_write_failure_reported(const std::string &program, const std
     EXPECT_EQ(4, runs.failed.status);
     EXPECT_EQ(name + ": write error\n", runs.failed.err);
     EXPECT_EQ(without_first_line(runs.complete.out), runs.failed.out);
+}
+
+std::string masked_addresses(const std::string &text)
+{
+    auto hex = [&text](std::size_t at) {
+        return at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at])) != 0;
+    };
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (text.compare(at, 2, "0x") == 0 && hex(at + 2)) {
+            while (!out.empty() && out.back() == ' ') {
+                out.pop_back();
+            }
+            out += "ADDR";
+            for (at += 2; hex(at); ++at) {
+            }
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
 }
 
 std::string without_first_line(const std::string &text)

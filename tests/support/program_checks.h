@@ -49,3 +49,6 @@ void expect_earlier_write_failure_reported(const std::string &program, const std
 // `text` from its second line on (empty when it has one line or none): a
 // terminal's first write holds the first line.
 std::string without_first_line(const std::string &text);
+
+// `text` with each printed address, and the blanks that pad it, as "ADDR".
+std::string masked_addresses(const std::string &text);

@@ -177,6 +177,34 @@ std::size_t read_and_leave(int fd, std::size_t keep)
     return read_so_far;
 }
 
+// Reads `fd` to its end, pausing `pause_us` microseconds before each read
+// of at most 4 KiB, as a reader slower than its writer; returns what it read.
+std::string read_slowly(int fd, unsigned pause_us)
+{
+    std::string text;
+    char chunk[4096];
+    for (;;) {
+        usleep(pause_us);
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0) {
+            text.append(chunk, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    close(fd);
+    return text;
+}
+
+// In the child: the resource limit `resource` at `kib` KiB, when above 0.
+void limit(int resource, long kib)
+{
+    if (kib > 0) {
+        const rlimit value = {static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
+        setrlimit(resource, &value);
+    }
+}
+
 // A pseudo-terminal in raw mode, so that no byte written to it changes:
 // the master for the parent to read and the terminal for the child's
 // standard output, both closed on exec.
@@ -345,6 +373,11 @@ Streams open_streams(const RunOptions &options)
     if (options.ignore_sigpipe) {
         std::signal(SIGPIPE, SIG_IGN);
     }
+    if (options.nonblocking_stdout) {
+        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+    }
+    limit(RLIMIT_STACK, options.stack_limit_kib);
+    limit(RLIMIT_AS, options.address_space_limit_kib);
     if (options.fixed_addresses) {
         const int current = personality(0xffffffff);
         if (current < 0 ||
@@ -417,7 +450,10 @@ void read_while_running(const Streams &streams, const RunOptions &options, RunRe
         result.out = drain(streams.terminal.master);
         close(streams.terminal.master);
     }
-    if (streams.pipe_read >= 0) {
+    if (streams.pipe_read >= 0 && options.reader_pause_us > 0) {
+        result.out = read_slowly(streams.pipe_read, options.reader_pause_us);
+        result.piped = result.out.size();
+    } else if (streams.pipe_read >= 0) {
         result.piped = read_and_leave(streams.pipe_read, options.pipe_keep);
     }
 }
@@ -597,6 +633,13 @@ void add_write_failure(RunOptions &options, long fail_at, const std::string &err
 {
     options.env.push_back("FAIL_WRITE_AT=" + std::to_string(fail_at));
     options.env.push_back("FAIL_WRITE_ERRNO=" + error);
+    options.preload.push_back(FAIL_WRITE_LIB);
+}
+
+void add_short_write(RunOptions &options, long at, long bytes)
+{
+    options.env.push_back("FAIL_WRITE_AT=" + std::to_string(at));
+    options.env.push_back("FAIL_WRITE_SHORT=" + std::to_string(bytes));
     options.preload.push_back(FAIL_WRITE_LIB);
 }
 

@@ -26,10 +26,17 @@ struct RunOptions {
     StdinMode stdin_mode = StdinMode::DevNull;
     std::string stdin_file;  // with StdinMode::File
     StdoutMode stdout_mode = StdoutMode::Capture;
-    std::size_t pipe_keep = 0;     // with StdoutMode::Pipe
-    bool ignore_sigpipe = false;   // the program starts with SIGPIPE ignored
-    bool fixed_addresses = false;  // no address space randomisation, so
-                                   // heap addresses repeat from run to run
+    std::size_t pipe_keep = 0;        // with StdoutMode::Pipe
+    bool ignore_sigpipe = false;      // the program starts with SIGPIPE ignored
+    bool fixed_addresses = false;     // no address space randomisation, so
+                                      // heap addresses repeat from run to run
+    bool nonblocking_stdout = false;  // the child's standard output is O_NONBLOCK
+    // With StdoutMode::Pipe, above 0: a slow reader that pauses this many
+    // microseconds before each read of at most 4 KiB, reads to the end and
+    // keeps what it read in `out`.
+    unsigned reader_pause_us = 0;
+    long stack_limit_kib = 0;          // above 0: the child's RLIMIT_STACK
+    long address_space_limit_kib = 0;  // above 0: the child's RLIMIT_AS
 };
 
 struct RunResult {
@@ -86,6 +93,12 @@ void add_memory_peak(RunOptions &options);
 // number; the run's notes then hold "fail_write: failed write <fail_at> with
 // errno <number>". Not for runs under memcheck.
 void add_write_failure(RunOptions &options, long fail_at, const std::string &error = "EIO");
+
+// Adds the write failure injector in its short mode: the `at`-th write to
+// standard output writes only its first `bytes` bytes and answers their
+// count; the run's notes then hold "fail_write: short write <at> of <bytes>
+// bytes". Not for runs under memcheck.
+void add_short_write(RunOptions &options, long at, long bytes);
 
 enum class Leaks { Ignored, AreErrors };
 

@@ -1,0 +1,268 @@
+// The built list_hanoi program on sinks that take its output in pieces or
+// not at once, under small limits, and on writes that fail once: what
+// reaches the sink is the whole output or a prefix of it, and the run ends
+// with its own status, never by a signal.
+#include "program_checks.h"
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
+constexpr long long kScan = 20000;
+
+const std::string kNoMemory = "malloc: NULL: Cannot allocate memory\n";
+
+// The number of nodes that a run seeded with `second` draws: a value draw,
+// kept while below 75, then nine tag draws, then the next value.
+std::size_t nodes_drawn(long long second)
+{
+    std::srand(static_cast<unsigned>(second));
+    std::size_t nodes = 0;
+    for (int value = std::rand() % 100; value < 75; value = std::rand() % 100) {
+        for (int i = 0; i < 9; ++i) {
+            std::rand();
+        }
+        ++nodes;
+    }
+    return nodes;
+}
+
+long long second_with_nodes(std::size_t nodes)
+{
+    for (long long t = kBaseSecond; t < kBaseSecond + kScan; ++t) {
+        if (nodes_drawn(t) == nodes) {
+            return t;
+        }
+    }
+    throw std::runtime_error("no second in the scan draws " + std::to_string(nodes) + " nodes");
+}
+
+// Options for runs whose outputs compare byte for byte: one address layout,
+// so the same heap addresses.
+RunOptions same_layout(long long second)
+{
+    RunOptions options = fixed_clock(second);
+    options.fixed_addresses = true;
+    return options;
+}
+
+// `run`'s output, addresses masked when its layout could not be fixed.
+std::string output_of(const RunResult &run)
+{
+    return run.layout_failure.empty() ? run.out : masked_addresses(run.out);
+}
+
+// A complete run with `options` and the write injector loaded but set past
+// the last write: the output that the runs with the injector must give.
+RunResult complete_run(RunOptions options, int status = 0)
+{
+    add_write_failure(options, 1000000000);
+    const RunResult run = run_program(LIST_HANOI_BIN, options);
+    EXPECT_TRUE(run.exited && run.status == status) << describe(run);
+    EXPECT_EQ("", run.err);
+    return run;
+}
+
+// The first `lines` lines of `text`.
+std::string first_lines(const std::string &text, std::size_t lines)
+{
+    std::size_t end = 0;
+    for (std::size_t line = 0; line < lines && end != std::string::npos; ++line) {
+        end = text.find('\n', end);
+        end = end == std::string::npos ? end : end + 1;
+    }
+    return end == std::string::npos ? text : text.substr(0, end);
+}
+
+TEST(ListHanoiOutput, AShortWriteGoesOnWhereItStopped)
+{
+    // Twelve nodes write about 3 MB: to a file, write 1 is the lists
+    // flushed from stdout's stream and the run's buffer goes out in writes
+    // of 1 MiB from write 2 on. A write that took only part of its bytes
+    // and was not made again from there would lose the rest (or, made again
+    // whole, repeat the part): the output would differ in size.
+    const long long second = second_with_nodes(12);
+    const RunResult complete = complete_run(same_layout(second));
+    const struct {
+        long at;
+        long bytes;
+        StdoutMode mode;
+    } cases[] = {
+        {1, 1, StdoutMode::Capture},              // stdio's own write of the lists
+        {2, 1, StdoutMode::Capture},              // the first write of the displays, one byte
+        {3, 4095, StdoutMode::Capture},           // a later one, all but the last byte of a page
+        {3, (1 << 20) - 1, StdoutMode::Capture},  // all but the last byte of a whole buffer
+        {30, 7, StdoutMode::Terminal},            // a display written on its own
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("write " + std::to_string(c.at) + " takes " + std::to_string(c.bytes) +
+                     " bytes");
+        RunOptions options = same_layout(second);
+        options.stdout_mode = c.mode;
+        const RunResult whole = c.mode == StdoutMode::Capture ? complete : complete_run(options);
+        add_short_write(options, c.at, c.bytes);
+        const RunResult run = run_program(LIST_HANOI_BIN, options);
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(0, run.status);
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(std::vector<std::string>{"fail_write: short write " + std::to_string(c.at) +
+                                           " of " + std::to_string(c.bytes) + " bytes"},
+                  run.notes);
+        EXPECT_EQ(whole.out.size(), run.out.size());
+        EXPECT_TRUE(output_of(whole) == output_of(run)) << "the outputs differ";
+    }
+}
+
+TEST(ListHanoiOutput, ANonBlockingPipeWithASlowReaderGetsTheWholeOutput)
+{
+    // A standard output left non-blocking by the parent: the pipe fills
+    // faster than its reader drains it, so writes find it full (EAGAIN) and
+    // must wait for room instead of failing the run.
+    const long long second = second_with_nodes(11);
+    const RunResult complete = complete_run(same_layout(second));
+    RunOptions options = same_layout(second);
+    options.stdout_mode = StdoutMode::Pipe;
+    options.nonblocking_stdout = true;
+    options.reader_pause_us = 100;
+    const RunResult run = run_program(LIST_HANOI_BIN, options);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    EXPECT_EQ(complete.out.size(), run.piped);
+    EXPECT_TRUE(output_of(complete) == output_of(run)) << "the outputs differ";
+}
+
+TEST(ListHanoiOutput, EveryRunWorksOnA256KiBStack)
+{
+    // A frame larger than the stack would end every run by SIGSEGV, the
+    // empty list's too, before it printed anything.
+    for (const std::size_t nodes : {0, 1, 12}) {
+        SCOPED_TRACE(std::to_string(nodes) + " nodes");
+        const long long second = second_with_nodes(nodes);
+        const RunResult whole = complete_run(same_layout(second), nodes == 0 ? 6 : 0);
+        RunOptions options = same_layout(second);
+        options.stack_limit_kib = 256;
+        add_write_failure(options, 1000000000);
+        const RunResult run = run_program(LIST_HANOI_BIN, options);
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(nodes == 0 ? 6 : 0, run.status);
+        EXPECT_EQ("", run.err);
+        EXPECT_TRUE(output_of(whole) == output_of(run)) << "the outputs differ";
+    }
+}
+
+// A run of `options` under an address-space limit of `kib` KiB; status 127
+// when the loader could not start it (nor, as a thrown error, exec).
+RunResult run_within(RunOptions options, long kib)
+{
+    options.address_space_limit_kib = kib;
+    try {
+        return run_program(LIST_HANOI_BIN, options);
+    } catch (const std::runtime_error &) {
+        RunResult not_started;
+        not_started.exited = true;
+        not_started.status = 127;
+        return not_started;
+    }
+}
+
+TEST(ListHanoiOutput, ATightAddressSpaceEndsAtAnAllocationSiteOrCompletes)
+{
+    // From the least limit under which the program starts (the loader's
+    // needs differ from build to build) to 1.5 MiB above it: the run's own
+    // space (a megabyte) cannot be had there, and a frame or a buffer that
+    // the limit does not leave room for would end the run by a signal. Each
+    // run completes, or ends where an allocation failed with that site's
+    // status and message, after a prefix of the whole output.
+    const long long second = second_with_nodes(10);
+    RunOptions options = same_layout(second);
+    add_write_failure(options, 1000000000);
+    const RunResult whole = complete_run(same_layout(second));
+    long least = 1024;
+    while (least < 64 * 1024 && run_within(options, least).status == 127) {
+        least += 16;
+    }
+    ASSERT_LT(least, 64 * 1024) << "the program never started";
+    int started = 0;
+    for (long kib = least; kib <= least + 1536; kib += 32) {
+        SCOPED_TRACE("RLIMIT_AS " + std::to_string(kib) + " KiB");
+        const RunResult run = run_within(options, kib);
+        ASSERT_TRUE(run.exited) << describe(run);
+        if (run.status == 127) {
+            continue;
+        }
+        ++started;
+        if (run.status == 0) {
+            EXPECT_EQ("", run.err);
+            EXPECT_TRUE(output_of(whole) == output_of(run)) << "the outputs differ";
+        } else {
+            EXPECT_EQ(2, run.status) << describe(run);
+            EXPECT_EQ(kNoMemory, run.err);
+            EXPECT_EQ(0U, output_of(whole).rfind(output_of(run), 0)) << "not a prefix";
+        }
+    }
+    EXPECT_GT(started, 40);
+}
+
+TEST(ListHanoiOutput, AFailedWriteOfTheListsIsTheLastOne)
+{
+    // On a terminal each line of the lists is a write of its own. One write
+    // that fails, its followers succeeding, must end the run there: lines
+    // after it written anyway would leave a gap in the output, not a
+    // prefix. Three nodes print 11 lines before the displays.
+    const long long second = second_with_nodes(3);
+    RunOptions options = same_layout(second);
+    options.stdout_mode = StdoutMode::Terminal;
+    const RunResult whole = complete_run(options);
+    for (long at = 2; at <= 11; ++at) {
+        SCOPED_TRACE("write " + std::to_string(at) + " fails");
+        RunOptions failing = options;
+        add_write_failure(failing, at);
+        const RunResult run = run_program(LIST_HANOI_BIN, failing);
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(4, run.status);
+        EXPECT_EQ("list_hanoi: write error: Input/output error\n", run.err);
+        EXPECT_EQ(first_lines(output_of(whole), static_cast<std::size_t>(at - 1)), output_of(run));
+    }
+}
+
+TEST(ListHanoiOutput, AnEmptyListWhoseTextIsLostSaysSoAndKeepsItsStatus)
+{
+    // The empty list's status is 6 whatever becomes of its text, and text
+    // that could not be written is told on standard error, not lost in
+    // silence. On a terminal "No linked list" is the sixth write.
+    const long long second = second_with_nodes(0);
+    {
+        SCOPED_TRACE("closed standard output");
+        RunOptions options = fixed_clock(second);
+        options.stdout_mode = StdoutMode::Closed;
+        const RunResult run = run_program(LIST_HANOI_BIN, options);
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(6, run.status);
+        EXPECT_EQ("list_hanoi: write error: Bad file descriptor\n", run.err);
+    }
+    {
+        SCOPED_TRACE("terminal whose sixth write fails");
+        RunOptions options = same_layout(second);
+        options.stdout_mode = StdoutMode::Terminal;
+        const RunResult whole = complete_run(options, 6);
+        add_write_failure(options, 6, "ENOSPC");
+        const RunResult run = run_program(LIST_HANOI_BIN, options);
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(6, run.status);
+        EXPECT_EQ("list_hanoi: write error: No space left on device\n", run.err);
+        EXPECT_EQ(first_lines(output_of(whole), 5), output_of(run));
+        EXPECT_EQ("No linked list", output_of(whole).substr(output_of(run).size()));
+    }
+}
+
+}  // namespace
