@@ -160,6 +160,11 @@ TEST(ListHanoiOutput, EveryRunWorksOnA256KiBStack)
     }
 }
 
+// A coverage build's program writes its counters as it exits, with memory
+// that a tight limit leaves it none of: that end is the counters', not the
+// program's, so the test is not built there.
+#if !defined(DEMOS_COVERAGE_COUNTERS)
+
 // A run of `options` under an address-space limit of `kib` KiB; status 127
 // when the loader could not start it (nor, as a thrown error, exec).
 RunResult run_within(RunOptions options, long kib)
@@ -212,6 +217,7 @@ TEST(ListHanoiOutput, ATightAddressSpaceEndsAtAnAllocationSiteOrCompletes)
     }
     EXPECT_GT(started, 40);
 }
+#endif
 
 TEST(ListHanoiOutput, AFailedWriteOfTheListsIsTheLastOne)
 {
