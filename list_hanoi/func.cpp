@@ -172,16 +172,29 @@ char *put_node_cell(char *out, const TaggedNode *node)
 
 // ---- Cells and row lines ----------------------------------------------------
 
-// The text of one cell of a display and its size.
+// The text of one cell of a display and its size. The text lies in a slot
+// of kMaxCellSize bytes that holds a line end right after it, when there is
+// room for one: a cell that ends a row line brings the line end along.
 struct CellText {
     const char *text;
     std::size_t size;
 };
 
+// Renders the cell of `node` into the slot at `text`, with the line end
+// after it.
+CellText render_cell(char *text, const TaggedNode *node)
+{
+    const auto size = static_cast<std::size_t>(put_node_cell(text, node) - text);
+    if (size < kMaxCellSize) {
+        text[size] = '\n';
+    }
+    return {text, size};
+}
+
 // The filler cell in a slot as large as any cell, so that a cell's bytes
 // can be copied in fixed-size moves that read past its end.
-constexpr char kFillerSlot[kMaxCellSize] = "*********************************|";
-static_assert(sizeof kFiller <= sizeof kFillerSlot);
+constexpr char kFillerSlot[kMaxCellSize] = "*********************************|\n";
+static_assert(sizeof kFiller < sizeof kFillerSlot);
 constexpr CellText kFillerCell = {kFillerSlot, text_size(kFiller)};
 
 // Copies a cell's text in fixed-size moves, no library call for a few
@@ -205,15 +218,25 @@ char *put_cell_text(char *out, CellText cell)
     return out + cell.size;
 }
 
+// The last cell of a row line and the line end, which the first kCellCopy
+// bytes of a narrower cell's slot hold already: one store fewer a line.
+char *put_last_cell_text(char *out, CellText cell)
+{
+    std::memcpy(out, cell.text, kCellCopy);
+    if (cell.size >= kCellCopy) {
+        std::memcpy(out + kCellCopy, cell.text + kCellCopy, kMaxCellSize - kCellCopy);
+        out[cell.size] = '\n';
+    }
+    return out + cell.size + 1;
+}
+
 // The line writer: the three cells of a row line, in column order, and the
 // line end. Every row line of every display is written here.
 char *put_line(char *out, CellText first, CellText second, CellText third)
 {
     out = put_cell_text(out, first);
     out = put_cell_text(out, second);
-    out = put_cell_text(out, third);
-    *out++ = '\n';
-    return out;
+    return put_last_cell_text(out, third);
 }
 
 // The footer in a slot of whole kCellCopy-byte moves, written by such
@@ -289,7 +312,7 @@ CellText walk_cell(TowerWalk &walk, std::int32_t row)
     if (node == nullptr) {
         return kFillerCell;
     }
-    return {walk.text, static_cast<std::size_t>(put_node_cell(walk.text, node) - walk.text)};
+    return render_cell(walk.text, node);
 }
 
 // ---- The output buffer ------------------------------------------------------
@@ -571,8 +594,7 @@ void push_cell(TowerCells &tower, const TaggedNode *node)
 {
     const auto position = static_cast<std::size_t>(tower.count);
     char *text = tower.text[position];
-    tower.shown[kRunNodes + position] = {
-        text, static_cast<std::size_t>(put_node_cell(text, node) - text)};
+    tower.shown[kRunNodes + position] = render_cell(text, node);
     note_pushed(tower);
 }
 
