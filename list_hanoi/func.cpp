@@ -499,8 +499,6 @@ static_assert(kTowers == kCellsPerRow);
 // `rows` row lines shows position count - rows, each line below the next.
 struct TowerCells {
     std::int32_t count;                     // nodes on the tower
-    std::int32_t reach;                     // the most it held since the last display
-    bool moved;                             // a move took or put a node since the last display
     CellText shown[kRunNodes + kRunNodes];  // filler, then the cell of each position
     char text[kRunNodes][kMaxCellSize];     // the rendered cell of each position
 };
@@ -543,6 +541,9 @@ struct HanoiRun {
     std::int32_t last_rows;  // its row lines
     std::size_t last_size;   // its size
     std::size_t line_end[kRunNodes];  // the end of each of its row lines, from `last`
+    // The most nodes that a tower a move took from or put on held since the
+    // last display; 0 when no move came since.
+    std::int32_t reached;
     // The node that the last move freed, when its address field has the
     // padded width, and that field: the field of the next node when it has
     // the same address.
@@ -581,21 +582,13 @@ std::size_t column_of(const HanoiRun &run, TaggedNode *const *tower)
     return column;
 }
 
-// Counts a cell just put on the stack of `tower`.
-void note_pushed(TowerCells &tower)
-{
-    ++tower.count;
-    tower.moved = true;
-    tower.reach = tower.count > tower.reach ? tower.count : tower.reach;
-}
-
 // Puts the cell of `node`, now the head of `tower`, on its stack.
 void push_cell(TowerCells &tower, const TaggedNode *node)
 {
     const auto position = static_cast<std::size_t>(tower.count);
     char *text = tower.text[position];
     tower.shown[kRunNodes + position] = render_cell(text, node);
-    note_pushed(tower);
+    ++tower.count;
 }
 
 // Whether a run that moves disks among `source`, `destination` and `spare`
@@ -630,7 +623,6 @@ void start_cells(HanoiRun &run)
     for (std::size_t column = 0; column < kTowers; ++column) {
         TowerCells &tower = run.column[column];
         tower.count = 0;
-        tower.reach = 0;
         for (CellText &filler : tower.shown) {
             filler = kFillerCell;
         }
@@ -652,22 +644,17 @@ void put_kept_display(HanoiRun &run)
     char *out = start;
     std::int32_t row = rows;
     if (run.last != nullptr && run.last_rows == rows) {
-        if (!tower1.moved && !tower2.moved && !tower3.moved) {
+        if (run.reached == 0) {
             std::memcpy(start, run.last, run.last_size);
             commit(run.output, start + run.last_size);
             run.last = start;
             return;
         }
-        std::int32_t reached = 0;
-        for (std::size_t column = 0; column < kTowers; ++column) {
-            const TowerCells &tower = run.column[column];
-            reached = tower.moved && tower.reach > reached ? tower.reach : reached;
-        }
-        if (reached < rows) {
-            const std::size_t same = run.line_end[rows - reached - 1];
+        if (run.reached < rows) {
+            const std::size_t same = run.line_end[rows - run.reached - 1];
             std::memcpy(out, run.last, same);
             out += same;
-            row = reached;
+            row = run.reached;
         }
     }
     const CellText *cell1 = top_cell(tower1, rows);
@@ -682,10 +669,7 @@ void put_kept_display(HanoiRun &run)
     run.last = start;
     run.last_rows = rows;
     run.last_size = static_cast<std::size_t>(out - start);
-    for (std::size_t column = 0; column < kTowers; ++column) {
-        run.column[column].moved = false;
-        run.column[column].reach = run.column[column].count;
-    }
+    run.reached = 0;
 }
 
 // Writes a display of the run's towers; on a terminal, at once.
@@ -744,8 +728,8 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
     if (run.column != nullptr) {
         TowerCells &from = run.column[column_of(run, source)];
         TowerCells &to = run.column[column_of(run, destination)];
+        run.reached = from.count > run.reached ? from.count : run.reached;
         --from.count;
-        from.moved = true;
         // The moved disk's cell is the one it leaves with its address
         // rewritten, unless its value or the width of its address changed.
         const CellText left = from.shown[kRunNodes + from.count];
@@ -763,13 +747,14 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
                 put_address(field, moved);
             }
             to.shown[kRunNodes + position] = {text, left.size};
-            note_pushed(to);
+            ++to.count;
             run.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
             std::memcpy(run.freed_field, left.text + text_size(kCellOpen), sizeof run.freed_field);
         } else {
             push_cell(to, moved);
             run.freed = nullptr;
         }
+        run.reached = to.count > run.reached ? to.count : run.reached;
     }
     *source = del_head(disk);
 }
