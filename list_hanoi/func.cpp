@@ -464,6 +464,13 @@ void commit(Output &output, const char *end)
     output.used = static_cast<std::size_t>(end - output.bytes);
 }
 
+// The row lines of a display: as many as the tallest tower has nodes.
+std::int32_t display_rows(std::int32_t count1, std::int32_t count2, std::int32_t count3)
+{
+    const std::int32_t taller = count1 >= count2 ? count1 : count2;
+    return taller >= count3 ? taller : count3;
+}
+
 // Writes one display of three towers into `output`, every cell rendered
 // anew: each tower is walked from its tail along prev, row by row from the
 // top row line down, then the footer.
@@ -472,7 +479,7 @@ void put_display(Output &output, TaggedNode *tower1, TaggedNode *tower2, TaggedN
     TowerWalk walk1 = start_walk(tower1);
     TowerWalk walk2 = start_walk(tower2);
     TowerWalk walk3 = start_walk(tower3);
-    const std::int32_t rows = max(max(walk1.count, walk2.count), walk3.count);
+    const std::int32_t rows = display_rows(walk1.count, walk2.count, walk3.count);
     for (std::int32_t row = rows; row >= 1; --row) {
         char *out = room_for(output, kMaxRowSize);
         commit(output,
@@ -530,9 +537,9 @@ struct RunSpace {
 // changed the cells of its two towers only, and only up to the height
 // they reached, so the row lines above that height, all filler but for
 // the towers that did not move, are the same bytes in both and are copied
-// in one piece; the lines below are written from the kept cells, and the
-// end of each line is noted for the display after. A display that follows
-// no move is the one before copied whole.
+// in one piece, their size summed from the cells they show; the lines
+// below are written from the kept cells. A display that follows no move is
+// the one before copied whole.
 struct HanoiRun {
     TaggedNode **tower[kTowers];  // the towers shown, in column order
     Output output;
@@ -540,7 +547,6 @@ struct HanoiRun {
     const char *last;        // the last display's first byte in the buffer, or null
     std::int32_t last_rows;  // its row lines
     std::size_t last_size;   // its size
-    std::size_t line_end[kRunNodes];  // the end of each of its row lines, from `last`
     // The most nodes that a tower a move took from or put on held since the
     // last display; 0 when no move came since.
     std::int32_t reached;
@@ -639,10 +645,13 @@ void put_kept_display(HanoiRun &run)
     TowerCells &tower1 = run.column[0];
     TowerCells &tower2 = run.column[1];
     TowerCells &tower3 = run.column[2];
-    const std::int32_t rows = max(max(tower1.count, tower2.count), tower3.count);
+    const std::int32_t rows = display_rows(tower1.count, tower2.count, tower3.count);
     char *const start = run_room(run, max_display_size(static_cast<std::size_t>(rows)));
     char *out = start;
     std::int32_t row = rows;
+    const CellText *cell1 = top_cell(tower1, rows);
+    const CellText *cell2 = top_cell(tower2, rows);
+    const CellText *cell3 = top_cell(tower3, rows);
     if (run.last != nullptr && run.last_rows == rows) {
         if (run.reached == 0) {
             std::memcpy(start, run.last, run.last_size);
@@ -651,18 +660,17 @@ void put_kept_display(HanoiRun &run)
             return;
         }
         if (run.reached < rows) {
-            const std::size_t same = run.line_end[rows - run.reached - 1];
+            std::size_t same = 0;
+            for (std::int32_t line = 0; line < rows - run.reached; ++line) {
+                same += cell1[line].size + cell2[line].size + cell3[line].size + 1;
+            }
             std::memcpy(out, run.last, same);
             out += same;
             row = run.reached;
         }
     }
-    const CellText *cell1 = top_cell(tower1, rows);
-    const CellText *cell2 = top_cell(tower2, rows);
-    const CellText *cell3 = top_cell(tower3, rows);
     for (std::int32_t line = rows - row; line < rows; ++line) {
         out = put_line(out, cell1[line], cell2[line], cell3[line]);
-        run.line_end[line] = static_cast<std::size_t>(out - start);
     }
     out = put_footer(out);
     commit(run.output, out);
