@@ -496,18 +496,20 @@ constexpr std::int32_t kRunNodes = 64;
 constexpr std::size_t kTowers = 3;
 static_assert(kTowers == kCellsPerRow);
 
-// One tower's rendered cells, kept as a stack: a node is rendered when it
-// comes onto the tower, and its cell stays exact while it is there, since a
-// node's address, value and tag are all that its cell shows, and during a
-// run nothing but the run's own moves changes the towers. Positions count
-// from the tail; `shown` holds the cell of position j at kRunNodes + j and
-// the filler below, so that the row lines above a shorter tower read the
-// filler: by bottom alignment (shows_node) the top line of a display of
-// `rows` row lines shows position count - rows, each line below the next.
+// One tower's rendered cells, kept as a stack. Each node's cell is
+// rendered once, into a slot of the run's (RunSpace::cells), as the run
+// starts, and its slot goes along with it from tower to tower: the node a
+// move makes in its place has the same value and tag, so only the address
+// is rewritten. A cell stays exact, since a node's address, value and tag
+// are all that it shows, and during a run nothing but the run's own moves
+// changes the towers. Positions count from the tail; `shown` holds the cell
+// of position j at kRunNodes + j and the filler below, so that the row
+// lines above a shorter tower read the filler: by bottom alignment
+// (shows_node) the top line of a display of `rows` row lines shows position
+// count - rows, each line below the next.
 struct TowerCells {
     std::int32_t count;                     // nodes on the tower
     CellText shown[kRunNodes + kRunNodes];  // filler, then the cell of each position
-    char text[kRunNodes][kMaxCellSize];     // the rendered cell of each position
 };
 
 // The cell that the top row line of a display of `rows` row lines shows in
@@ -529,8 +531,14 @@ static_assert(kDisplayStreamWrite >= kMaxRunDisplay && kDisplayPipeWrite >= kMax
 // room before the pending text for the last display written out.
 struct RunSpace {
     TowerCells column[kTowers];
+    char cells[kRunNodes * kMaxCellSize];  // a slot for the cell of each node
     char bytes[kMaxRunDisplay + kDisplayFileWrite];
 };
+
+// The head of a node cell: the opening bracket, an address field of the
+// padded width and the bracket after it, in one 16-byte move.
+constexpr std::size_t kCellHead = text_size(kCellOpen) + kAddressWidth + 1;
+static_assert(kCellHead == 16);
 
 // The state of a Hanoi run, handed down its recursion. With kept cells, a
 // display is made from the one before it (`last`): the move between them
@@ -544,6 +552,7 @@ struct HanoiRun {
     TaggedNode **tower[kTowers];  // the towers shown, in column order
     Output output;
     TowerCells *column;      // the kept cells of each column, or null to render every cell anew
+    char *cells;             // their slots, RunSpace::cells
     const char *last;        // the last display's first byte in the buffer, or null
     std::int32_t last_rows;  // its row lines
     std::size_t last_size;   // its size
@@ -551,10 +560,10 @@ struct HanoiRun {
     // last display; 0 when no move came since.
     std::int32_t reached;
     // The node that the last move freed, when its address field has the
-    // padded width, and that field: the field of the next node when it has
-    // the same address.
+    // padded width, and the head of its cell: the head of the next node's
+    // cell when it has the same address.
     const TaggedNode *freed;
-    char freed_field[kAddressWidth];
+    char freed_head[kCellHead];
 };
 
 // Writes the pending text of a run. The last display stays in the buffer,
@@ -588,13 +597,18 @@ std::size_t column_of(const HanoiRun &run, TaggedNode *const *tower)
     return column;
 }
 
-// Puts the cell of `node`, now the head of `tower`, on its stack.
-void push_cell(TowerCells &tower, const TaggedNode *node)
+// Renders the cell of `node`, now the head of `tower`, into `slot` and puts
+// it on the tower's stack.
+void push_cell(TowerCells &tower, const TaggedNode *node, char *slot)
 {
-    const auto position = static_cast<std::size_t>(tower.count);
-    char *text = tower.text[position];
-    tower.shown[kRunNodes + position] = render_cell(text, node);
+    tower.shown[kRunNodes + tower.count] = render_cell(slot, node);
     ++tower.count;
+}
+
+// The slot that holds a kept node cell, writable.
+char *slot_of(const HanoiRun &run, CellText cell)
+{
+    return run.cells + (cell.text - run.cells);
 }
 
 // Whether a run that moves disks among `source`, `destination` and `spare`
@@ -626,6 +640,7 @@ bool cells_can_be_kept(const HanoiRun &run, TaggedNode **source, TaggedNode **de
 // Renders the cells of the towers as the run starts, each from its tail.
 void start_cells(HanoiRun &run)
 {
+    char *slot = run.cells;
     for (std::size_t column = 0; column < kTowers; ++column) {
         TowerCells &tower = run.column[column];
         tower.count = 0;
@@ -633,7 +648,8 @@ void start_cells(HanoiRun &run)
             filler = kFillerCell;
         }
         for (const TaggedNode *node = end(*run.tower[column]); node != nullptr; node = node->prev) {
-            push_cell(tower, node);
+            push_cell(tower, node, slot);
+            slot += kMaxCellSize;
         }
     }
 }
@@ -738,28 +754,29 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
         TowerCells &to = run.column[column_of(run, destination)];
         run.reached = from.count > run.reached ? from.count : run.reached;
         --from.count;
-        // The moved disk's cell is the one it leaves with its address
-        // rewritten, unless its value or the width of its address changed.
+        // The moved disk's cell is the one it leaves, in its own slot, with
+        // its address rewritten, unless its value or the width of its
+        // address changed.
         const CellText left = from.shown[kRunNodes + from.count];
+        char *slot = slot_of(run, left);
         if (value == disk->data && address_digits(moved) == address_digits(disk)) {
-            const auto position = static_cast<std::size_t>(to.count);
-            char *text = to.text[position];
-            std::memcpy(text, left.text, kMaxCellSize);
             // The new node often has the address of the node that the move
-            // before freed, whose address field is kept when it has the
-            // padded width.
-            char *field = text + text_size(kCellOpen);
+            // before freed, whose cell's head is kept when its address field
+            // has the padded width: the head is written in one move, the
+            // width that the display's moves read it by.
+            char head[kCellHead];
+            std::memcpy(head, slot, kCellHead);
             if (moved == run.freed) {
-                std::memcpy(field, run.freed_field, sizeof run.freed_field);
+                std::memcpy(slot, run.freed_head, kCellHead);
             } else {
-                put_address(field, moved);
+                put_address(slot + text_size(kCellOpen), moved);
             }
-            to.shown[kRunNodes + position] = {text, left.size};
+            to.shown[kRunNodes + to.count] = {slot, left.size};
             ++to.count;
             run.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
-            std::memcpy(run.freed_field, left.text + text_size(kCellOpen), sizeof run.freed_field);
+            std::memcpy(run.freed_head, head, kCellHead);
         } else {
-            push_cell(to, moved);
+            push_cell(to, moved, slot);
             run.freed = nullptr;
         }
         run.reached = to.count > run.reached ? to.count : run.reached;
@@ -981,6 +998,7 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
         run.output.size = sizeof space->bytes - kMaxRunDisplay;
         if (cells_can_be_kept(run, source, destination, spare)) {
             run.column = space->column;
+            run.cells = space->cells;
             start_cells(run);
         }
     }
