@@ -497,16 +497,17 @@ constexpr std::size_t kTowers = 3;
 static_assert(kTowers == kCellsPerRow);
 
 // One tower's rendered cells, kept as a stack. Each node's cell is
-// rendered once, into a slot of the run's (RunSpace::cells), as the run
-// starts, and its slot goes along with it from tower to tower: the node a
-// move makes in its place has the same value and tag, so only the address
-// is rewritten. A cell stays exact, since a node's address, value and tag
-// are all that it shows, and during a run nothing but the run's own moves
-// changes the towers. Positions count from the tail; `shown` holds the cell
-// of position j at kRunNodes + j and the filler below, so that the row
-// lines above a shorter tower read the filler: by bottom alignment
-// (shows_node) the top line of a display of `rows` row lines shows position
-// count - rows, each line below the next.
+// rendered into a slot of the run's (RunSpace::cells) as the run starts,
+// and the slot goes along with the node from tower to tower: the node that
+// a move makes in its place has the same tag and, but for a value beyond
+// 32 bits, the same value, so mostly only the address is rewritten. A cell
+// stays exact, since a node's address, value and tag are all that it
+// shows, and during a run nothing but the run's own moves changes the
+// towers. Positions count from the tail; `shown` holds the cell of
+// position j at kRunNodes + j and the filler below, so that the row lines
+// above a shorter tower read the filler: by bottom alignment (shows_node)
+// the top line of a display of `rows` row lines shows position count -
+// rows, each line below the next.
 struct TowerCells {
     std::int32_t count;                     // nodes on the tower
     CellText shown[kRunNodes + kRunNodes];  // filler, then the cell of each position
