@@ -172,16 +172,29 @@ char *put_node_cell(char *out, const TaggedNode *node)
 
 // ---- Cells and row lines ----------------------------------------------------
 
-// The text of one cell of a display and its size.
+// The text of one cell of a display and its size. The text lies in a slot
+// of kMaxCellSize bytes that holds a line end right after it, when there is
+// room for one: a cell that ends a row line brings the line end along.
 struct CellText {
     const char *text;
     std::size_t size;
 };
 
+// Renders the cell of `node` into the slot at `text`, with the line end
+// after it.
+CellText render_cell(char *text, const TaggedNode *node)
+{
+    const auto size = static_cast<std::size_t>(put_node_cell(text, node) - text);
+    if (size < kMaxCellSize) {
+        text[size] = '\n';
+    }
+    return {text, size};
+}
+
 // The filler cell in a slot as large as any cell, so that a cell's bytes
 // can be copied in fixed-size moves that read past its end.
-constexpr char kFillerSlot[kMaxCellSize] = "*********************************|";
-static_assert(sizeof kFiller <= sizeof kFillerSlot);
+constexpr char kFillerSlot[kMaxCellSize] = "*********************************|\n";
+static_assert(sizeof kFiller < sizeof kFillerSlot);
 constexpr CellText kFillerCell = {kFillerSlot, text_size(kFiller)};
 
 // Copies a cell's text in fixed-size moves, no library call for a few
@@ -205,15 +218,25 @@ char *put_cell_text(char *out, CellText cell)
     return out + cell.size;
 }
 
+// The last cell of a row line and the line end, which the first kCellCopy
+// bytes of a narrower cell's slot hold already: one store fewer a line.
+char *put_last_cell_text(char *out, CellText cell)
+{
+    std::memcpy(out, cell.text, kCellCopy);
+    if (cell.size >= kCellCopy) {
+        std::memcpy(out + kCellCopy, cell.text + kCellCopy, kMaxCellSize - kCellCopy);
+        out[cell.size] = '\n';
+    }
+    return out + cell.size + 1;
+}
+
 // The line writer: the three cells of a row line, in column order, and the
 // line end. Every row line of every display is written here.
 char *put_line(char *out, CellText first, CellText second, CellText third)
 {
     out = put_cell_text(out, first);
     out = put_cell_text(out, second);
-    out = put_cell_text(out, third);
-    *out++ = '\n';
-    return out;
+    return put_last_cell_text(out, third);
 }
 
 // The footer in a slot of whole kCellCopy-byte moves, written by such
@@ -289,7 +312,7 @@ CellText walk_cell(TowerWalk &walk, std::int32_t row)
     if (node == nullptr) {
         return kFillerCell;
     }
-    return {walk.text, static_cast<std::size_t>(put_node_cell(walk.text, node) - walk.text)};
+    return render_cell(walk.text, node);
 }
 
 // ---- The output buffer ------------------------------------------------------
@@ -441,6 +464,13 @@ void commit(Output &output, const char *end)
     output.used = static_cast<std::size_t>(end - output.bytes);
 }
 
+// The row lines of a display: as many as the tallest tower has nodes.
+std::int32_t display_rows(std::int32_t count1, std::int32_t count2, std::int32_t count3)
+{
+    const std::int32_t taller = count1 >= count2 ? count1 : count2;
+    return taller >= count3 ? taller : count3;
+}
+
 // Writes one display of three towers into `output`, every cell rendered
 // anew: each tower is walked from its tail along prev, row by row from the
 // top row line down, then the footer.
@@ -449,7 +479,7 @@ void put_display(Output &output, TaggedNode *tower1, TaggedNode *tower2, TaggedN
     TowerWalk walk1 = start_walk(tower1);
     TowerWalk walk2 = start_walk(tower2);
     TowerWalk walk3 = start_walk(tower3);
-    const std::int32_t rows = max(max(walk1.count, walk2.count), walk3.count);
+    const std::int32_t rows = display_rows(walk1.count, walk2.count, walk3.count);
     for (std::int32_t row = rows; row >= 1; --row) {
         char *out = room_for(output, kMaxRowSize);
         commit(output,
@@ -466,20 +496,21 @@ constexpr std::int32_t kRunNodes = 64;
 constexpr std::size_t kTowers = 3;
 static_assert(kTowers == kCellsPerRow);
 
-// One tower's rendered cells, kept as a stack: a node is rendered when it
-// comes onto the tower, and its cell stays exact while it is there, since a
-// node's address, value and tag are all that its cell shows, and during a
-// run nothing but the run's own moves changes the towers. Positions count
-// from the tail; `shown` holds the cell of position j at kRunNodes + j and
-// the filler below, so that the row lines above a shorter tower read the
-// filler: by bottom alignment (shows_node) the top line of a display of
-// `rows` row lines shows position count - rows, each line below the next.
+// One tower's rendered cells, kept as a stack. Each node's cell is
+// rendered into a slot of the run's (RunSpace::cells) as the run starts,
+// and the slot goes along with the node from tower to tower: the node that
+// a move makes in its place has the same tag and, but for a value beyond
+// 32 bits, the same value, so mostly only the address is rewritten. A cell
+// stays exact, since a node's address, value and tag are all that it
+// shows, and during a run nothing but the run's own moves changes the
+// towers. Positions count from the tail; `shown` holds the cell of
+// position j at kRunNodes + j and the filler below, so that the row lines
+// above a shorter tower read the filler: by bottom alignment (shows_node)
+// the top line of a display of `rows` row lines shows position count -
+// rows, each line below the next.
 struct TowerCells {
     std::int32_t count;                     // nodes on the tower
-    std::int32_t reach;                     // the most it held since the last display
-    bool moved;                             // a move took or put a node since the last display
     CellText shown[kRunNodes + kRunNodes];  // filler, then the cell of each position
-    char text[kRunNodes][kMaxCellSize];     // the rendered cell of each position
 };
 
 // The cell that the top row line of a display of `rows` row lines shows in
@@ -501,30 +532,39 @@ static_assert(kDisplayStreamWrite >= kMaxRunDisplay && kDisplayPipeWrite >= kMax
 // room before the pending text for the last display written out.
 struct RunSpace {
     TowerCells column[kTowers];
+    char cells[kRunNodes * kMaxCellSize];  // a slot for the cell of each node
     char bytes[kMaxRunDisplay + kDisplayFileWrite];
 };
+
+// The head of a node cell: the opening bracket, an address field of the
+// padded width and the bracket after it, in one 16-byte move.
+constexpr std::size_t kCellHead = text_size(kCellOpen) + kAddressWidth + 1;
+static_assert(kCellHead == 16);
 
 // The state of a Hanoi run, handed down its recursion. With kept cells, a
 // display is made from the one before it (`last`): the move between them
 // changed the cells of its two towers only, and only up to the height
 // they reached, so the row lines above that height, all filler but for
 // the towers that did not move, are the same bytes in both and are copied
-// in one piece; the lines below are written from the kept cells, and the
-// end of each line is noted for the display after. A display that follows
-// no move is the one before copied whole.
+// in one piece, their size summed from the cells they show; the lines
+// below are written from the kept cells. A display that follows no move is
+// the one before copied whole.
 struct HanoiRun {
     TaggedNode **tower[kTowers];  // the towers shown, in column order
     Output output;
     TowerCells *column;      // the kept cells of each column, or null to render every cell anew
+    char *cells;             // their slots, RunSpace::cells
     const char *last;        // the last display's first byte in the buffer, or null
     std::int32_t last_rows;  // its row lines
     std::size_t last_size;   // its size
-    std::size_t line_end[kRunNodes];  // the end of each of its row lines, from `last`
+    // The most nodes that a tower a move took from or put on held since the
+    // last display; 0 when no move came since.
+    std::int32_t reached;
     // The node that the last move freed, when its address field has the
-    // padded width, and that field: the field of the next node when it has
-    // the same address.
+    // padded width, and the head of its cell: the head of the next node's
+    // cell when it has the same address.
     const TaggedNode *freed;
-    char freed_field[kAddressWidth];
+    char freed_head[kCellHead];
 };
 
 // Writes the pending text of a run. The last display stays in the buffer,
@@ -558,22 +598,18 @@ std::size_t column_of(const HanoiRun &run, TaggedNode *const *tower)
     return column;
 }
 
-// Counts a cell just put on the stack of `tower`.
-void note_pushed(TowerCells &tower)
+// Renders the cell of `node`, now the head of `tower`, into `slot` and puts
+// it on the tower's stack.
+void push_cell(TowerCells &tower, const TaggedNode *node, char *slot)
 {
+    tower.shown[kRunNodes + tower.count] = render_cell(slot, node);
     ++tower.count;
-    tower.moved = true;
-    tower.reach = tower.count > tower.reach ? tower.count : tower.reach;
 }
 
-// Puts the cell of `node`, now the head of `tower`, on its stack.
-void push_cell(TowerCells &tower, const TaggedNode *node)
+// The slot that holds a kept node cell, writable.
+char *slot_of(const HanoiRun &run, CellText cell)
 {
-    const auto position = static_cast<std::size_t>(tower.count);
-    char *text = tower.text[position];
-    tower.shown[kRunNodes + position] = {
-        text, static_cast<std::size_t>(put_node_cell(text, node) - text)};
-    note_pushed(tower);
+    return run.cells + (cell.text - run.cells);
 }
 
 // Whether a run that moves disks among `source`, `destination` and `spare`
@@ -605,15 +641,16 @@ bool cells_can_be_kept(const HanoiRun &run, TaggedNode **source, TaggedNode **de
 // Renders the cells of the towers as the run starts, each from its tail.
 void start_cells(HanoiRun &run)
 {
+    char *slot = run.cells;
     for (std::size_t column = 0; column < kTowers; ++column) {
         TowerCells &tower = run.column[column];
         tower.count = 0;
-        tower.reach = 0;
         for (CellText &filler : tower.shown) {
             filler = kFillerCell;
         }
         for (const TaggedNode *node = end(*run.tower[column]); node != nullptr; node = node->prev) {
-            push_cell(tower, node);
+            push_cell(tower, node, slot);
+            slot += kMaxCellSize;
         }
     }
 }
@@ -625,45 +662,39 @@ void put_kept_display(HanoiRun &run)
     TowerCells &tower1 = run.column[0];
     TowerCells &tower2 = run.column[1];
     TowerCells &tower3 = run.column[2];
-    const std::int32_t rows = max(max(tower1.count, tower2.count), tower3.count);
+    const std::int32_t rows = display_rows(tower1.count, tower2.count, tower3.count);
     char *const start = run_room(run, max_display_size(static_cast<std::size_t>(rows)));
     char *out = start;
     std::int32_t row = rows;
+    const CellText *cell1 = top_cell(tower1, rows);
+    const CellText *cell2 = top_cell(tower2, rows);
+    const CellText *cell3 = top_cell(tower3, rows);
     if (run.last != nullptr && run.last_rows == rows) {
-        if (!tower1.moved && !tower2.moved && !tower3.moved) {
+        if (run.reached == 0) {
             std::memcpy(start, run.last, run.last_size);
             commit(run.output, start + run.last_size);
             run.last = start;
             return;
         }
-        std::int32_t reached = 0;
-        for (std::size_t column = 0; column < kTowers; ++column) {
-            const TowerCells &tower = run.column[column];
-            reached = tower.moved && tower.reach > reached ? tower.reach : reached;
-        }
-        if (reached < rows) {
-            const std::size_t same = run.line_end[rows - reached - 1];
+        if (run.reached < rows) {
+            std::size_t same = 0;
+            for (std::int32_t line = 0; line < rows - run.reached; ++line) {
+                same += cell1[line].size + cell2[line].size + cell3[line].size + 1;
+            }
             std::memcpy(out, run.last, same);
             out += same;
-            row = reached;
+            row = run.reached;
         }
     }
-    const CellText *cell1 = top_cell(tower1, rows);
-    const CellText *cell2 = top_cell(tower2, rows);
-    const CellText *cell3 = top_cell(tower3, rows);
     for (std::int32_t line = rows - row; line < rows; ++line) {
         out = put_line(out, cell1[line], cell2[line], cell3[line]);
-        run.line_end[line] = static_cast<std::size_t>(out - start);
     }
     out = put_footer(out);
     commit(run.output, out);
     run.last = start;
     run.last_rows = rows;
     run.last_size = static_cast<std::size_t>(out - start);
-    for (std::size_t column = 0; column < kTowers; ++column) {
-        run.column[column].moved = false;
-        run.column[column].reach = run.column[column].count;
-    }
+    run.reached = 0;
 }
 
 // Writes a display of the run's towers; on a terminal, at once.
@@ -722,32 +753,34 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
     if (run.column != nullptr) {
         TowerCells &from = run.column[column_of(run, source)];
         TowerCells &to = run.column[column_of(run, destination)];
+        run.reached = from.count > run.reached ? from.count : run.reached;
         --from.count;
-        from.moved = true;
-        // The moved disk's cell is the one it leaves with its address
-        // rewritten, unless its value or the width of its address changed.
+        // The moved disk's cell is the one it leaves, in its own slot, with
+        // its address rewritten, unless its value or the width of its
+        // address changed.
         const CellText left = from.shown[kRunNodes + from.count];
+        char *slot = slot_of(run, left);
         if (value == disk->data && address_digits(moved) == address_digits(disk)) {
-            const auto position = static_cast<std::size_t>(to.count);
-            char *text = to.text[position];
-            std::memcpy(text, left.text, kMaxCellSize);
             // The new node often has the address of the node that the move
-            // before freed, whose address field is kept when it has the
-            // padded width.
-            char *field = text + text_size(kCellOpen);
+            // before freed, whose cell's head is kept when its address field
+            // has the padded width: the head is written in one move, the
+            // width that the display's moves read it by.
+            char head[kCellHead];
+            std::memcpy(head, slot, kCellHead);
             if (moved == run.freed) {
-                std::memcpy(field, run.freed_field, sizeof run.freed_field);
+                std::memcpy(slot, run.freed_head, kCellHead);
             } else {
-                put_address(field, moved);
+                put_address(slot + text_size(kCellOpen), moved);
             }
-            to.shown[kRunNodes + position] = {text, left.size};
-            note_pushed(to);
+            to.shown[kRunNodes + to.count] = {slot, left.size};
+            ++to.count;
             run.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
-            std::memcpy(run.freed_field, left.text + text_size(kCellOpen), sizeof run.freed_field);
+            std::memcpy(run.freed_head, head, kCellHead);
         } else {
-            push_cell(to, moved);
+            push_cell(to, moved, slot);
             run.freed = nullptr;
         }
+        run.reached = to.count > run.reached ? to.count : run.reached;
     }
     *source = del_head(disk);
 }
@@ -966,6 +999,7 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
         run.output.size = sizeof space->bytes - kMaxRunDisplay;
         if (cells_can_be_kept(run, source, destination, spare)) {
             run.column = space->column;
+            run.cells = space->cells;
             start_cells(run);
         }
     }
