@@ -1,7 +1,8 @@
 # shellcheck shell=bash
-# Functions that run-demos and save-run share; sourced, not run. The caller
-# sets `at` (the second that time() answers, seconds since the epoch) and
-# `lib` (the full path of the build's folder of the clock fixer).
+# Functions that run-demos, save-run and watch-hanoi share; sourced, not
+# run. The caller sets `at` (the second that time() answers, seconds since
+# the epoch) and `lib` (the full path of the build's folder of the clock
+# fixer).
 
 # A relative folder is looked up where it is, whatever CDPATH says.
 unset CDPATH
@@ -49,4 +50,15 @@ hanoi_size() {
 # Prints a size given as BYTES KIND: "356,012,237 bytes (356 MB)".
 size_text() {
   LC_ALL=C awk -v mode=text -v bytes="$1" -v kind="$2" -f "$scripts_dir/sizes.awk"
+}
+
+# The number of displays that a run of n nodes writes: 2^n + 2^m - 2, with m
+# half of n rounded up. Past 62 nodes it is given as that sum.
+displays() {
+  local n=$1 m=$((($1 + 1) / 2))
+  if [ "$n" -le 62 ]; then
+    printf '%d' $(((1 << n) + (1 << m) - 2))
+  else
+    printf '2^%d + 2^%d - 2' "$n" "$m"
+  fi
 }
