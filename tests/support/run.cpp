@@ -461,14 +461,11 @@ void read_while_running(const Streams &streams, const RunOptions &options, RunRe
 void wait_for(pid_t child, RunResult &result)
 {
     int wait_status = 0;
-    rusage usage = {};
-    while (wait4(child, &wait_status, 0, &usage) < 0) {
+    while (waitpid(child, &wait_status, 0) < 0) {
         if (errno != EINTR) {
-            throw std::runtime_error("run_program: wait4 failed");
+            throw std::runtime_error("run_program: waitpid failed");
         }
     }
-    result.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     result.exited = WIFEXITED(wait_status);
     result.status = result.exited ? WEXITSTATUS(wait_status) : -1;
     result.signal = WIFSIGNALED(wait_status) ? WTERMSIG(wait_status) : 0;

@@ -40,13 +40,12 @@ struct RunOptions {
 };
 
 struct RunResult {
-    bool exited = false;     // ended by exit or return from main
-    int status = -1;         // the exit status when `exited`
-    int signal = 0;          // the signal that ended it otherwise
-    std::string out;         // standard output, with StdoutMode::Capture or Terminal
-    std::string err;         // standard error
-    std::size_t piped = 0;   // bytes read from the pipe, with StdoutMode::Pipe
-    double cpu_seconds = 0;  // user and system time of the run
+    bool exited = false;    // ended by exit or return from main
+    int status = -1;        // the exit status when `exited`
+    int signal = 0;         // the signal that ended it otherwise
+    std::string out;        // standard output: Capture, Terminal, or a slow reader's Pipe
+    std::string err;        // standard error
+    std::size_t piped = 0;  // bytes read from the pipe, with StdoutMode::Pipe
     // The program's own peak resident memory, with add_memory_peak; 0
     // otherwise.
     long max_rss_kib = 0;
