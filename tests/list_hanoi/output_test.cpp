@@ -2,6 +2,7 @@
 // not at once, under small limits, and on writes that fail once: what
 // reaches the sink is the whole output or a prefix of it, and the run ends
 // with its own status, never by a signal.
+#include "drawn_list.h"
 #include "program_checks.h"
 #include "run.h"
 
@@ -9,51 +10,13 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr long long kBaseSecond = 1767225600;  // 2026-01-01 00:00:00 UTC
-constexpr long long kScan = 20000;
-
 const std::string kNoMemory = "malloc: NULL: Cannot allocate memory\n";
-
-// The number of nodes that a run seeded with `second` draws: a value draw,
-// kept while below 75, then nine tag draws, then the next value.
-std::size_t nodes_drawn(long long second)
-{
-    std::srand(static_cast<unsigned>(second));
-    std::size_t nodes = 0;
-    for (int value = std::rand() % 100; value < 75; value = std::rand() % 100) {
-        for (int i = 0; i < 9; ++i) {
-            std::rand();
-        }
-        ++nodes;
-    }
-    return nodes;
-}
-
-long long second_with_nodes(std::size_t nodes)
-{
-    for (long long t = kBaseSecond; t < kBaseSecond + kScan; ++t) {
-        if (nodes_drawn(t) == nodes) {
-            return t;
-        }
-    }
-    throw std::runtime_error("no second in the scan draws " + std::to_string(nodes) + " nodes");
-}
-
-// Options for runs whose outputs compare byte for byte: one address layout,
-// so the same heap addresses.
-RunOptions same_layout(long long second)
-{
-    RunOptions options = fixed_clock(second);
-    options.fixed_addresses = true;
-    return options;
-}
 
 // `run`'s output, addresses masked when its layout could not be fixed.
 std::string output_of(const RunResult &run)

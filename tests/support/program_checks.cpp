@@ -52,18 +52,18 @@ std::string binary_file()
     return path;
 }
 
-RunOptions same_layout(std::optional<long long> seconds)
-{
-    RunOptions options = clock_options(seconds);
-    options.fixed_addresses = true;
-    return options;
-}
-
 }  // namespace
 
 RunOptions clock_options(std::optional<long long> seconds)
 {
     return seconds.has_value() ? fixed_clock(*seconds) : RunOptions{};
+}
+
+RunOptions same_layout(std::optional<long long> seconds)
+{
+    RunOptions options = clock_options(seconds);
+    options.fixed_addresses = true;
+    return options;
 }
 
 void expect_input_ignored(const std::string &program, std::optional<long long> seconds)

@@ -12,6 +12,10 @@
 // clock fixed without them.
 RunOptions clock_options(std::optional<long long> seconds);
 
+// clock_options with no address space randomisation, so that the outputs
+// of its runs compare byte for byte, heap addresses included.
+RunOptions same_layout(std::optional<long long> seconds);
+
 // The program's output and status stay those of a plain run when it gets
 // many, very long or non-UTF-8 arguments, an empty environment, or a
 // closed or binary standard input. Every run has the same address layout,
