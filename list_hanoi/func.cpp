@@ -433,12 +433,13 @@ int write_pending(Output &output)
     return write_all(next, next + size);
 }
 
-// Writes the pending text; a failed write ends the process with status 4.
-void write_pending_or_exit(Output &output)
+// Writes the pending text; a failed write ends the process with `status`,
+// 4 unless a site has a status of its own.
+void write_pending_or_exit(Output &output, int status = 4)
 {
     const int error = write_pending(output);
     if (error != 0) {
-        write_failed(error, 4);
+        write_failed(error, status);
     }
 }
 
@@ -979,10 +980,7 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
         // The status is the empty list's whatever becomes of its text; text
         // that could not be written is told on standard error.
         Output stream_only{nullptr, 0, 0, 0, 0, false, false};
-        const int error = write_pending(stream_only);
-        if (error != 0) {
-            write_failed(error, 6);
-        }
+        write_pending_or_exit(stream_only, 6);
         std::exit(6);
     }
     HanoiRun run{};
