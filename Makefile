@@ -16,8 +16,8 @@ CMAKE          ?= cmake
 # The builds that CMake's own makefiles run name no folders as they go.
 MAKEFLAGS      += --no-print-directory
 
-.PHONY: all build run save watch help test coverage bench bench-build bench-smoke lint format \
-        format-check install package clean
+.PHONY: all build run save watch help test check coverage bench bench-build bench-smoke lint \
+        format format-check install uninstall package dist clean
 
 # Each target first checks that the Debian packages it needs are installed
 # and installs those missing (through sudo when not root), or stops with the
@@ -91,25 +91,59 @@ help:
 	  'make clean                 removes every build folder' \
 	  'make help                  lists these targets'
 
+# Stops before anything runs when a build folder of the target already
+# exists, configured by CMake with another compiler than the CXX given on
+# the command line or in the environment (CMake keeps a folder's first
+# compiler), naming the command that clears it. $(1): the folders, each
+# quoted; $(2): the target.
+define same_compiler
+@if [ "$(origin CXX)" != default ]; then \
+  wanted=$$(command -v "$(firstword $(CXX))") || wanted="$(firstword $(CXX))"; \
+  stale=; \
+  for dir in $(1); do \
+    cached=$$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$$dir/CMakeCache.txt" 2>/dev/null); \
+    if [ -n "$$cached" ] && [ "$$(readlink -f "$$cached")" != "$$(readlink -f "$$wanted")" ]; then \
+      echo "make $(2): $$dir was configured with $$cached, not CXX=$(CXX)" >&2; \
+      stale="$$stale '$$dir'"; \
+    fi; \
+  done; \
+  if [ -n "$$stale" ]; then \
+    echo "make $(2): CMake keeps a folder's first compiler; run this, then make $(2) again:" >&2; \
+    echo "  rm -rf$$stale" >&2; \
+    exit 2; \
+  fi; \
+fi
+endef
+
+# The summary line of a ctest run whose log is $(1).
+ctest_summary = @printf '%s: %s\n' "$(1)" "$$(grep -E '^[0-9]+% tests passed' "$(1)/ctest.log")"
+
 # Builds with warnings as errors and runs the whole suite through CTest, then
 # builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the unit tests and the instrumented programs there.
+# the unit tests and the instrumented programs there; ends with both runs'
+# counts. check is the same.
 test:
+	$(call same_compiler,"$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)",$@)
 	$(NEEDS) test
 	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON
 	$(CMAKE) --build "$(TEST_BUILD_DIR)" -j $(JOBS)
-	cd "$(TEST_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+	cd "$(TEST_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS) --output-log ctest.log
 	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
 	$(CMAKE) --build "$(ASAN_BUILD_DIR)" -j $(JOBS)
-	cd "$(ASAN_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+	cd "$(ASAN_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS) --output-log ctest.log
+	$(call ctest_summary,$(TEST_BUILD_DIR))
+	$(call ctest_summary,$(ASAN_BUILD_DIR))
+
+check: test
 
 # Builds the tests with coverage counters (gcc's --coverage) in a build of
 # their own, runs the whole suite there, then prints gcovr's line and
 # branch summary of the three programs' sources and writes an HTML report
 # to $(COVERAGE_BUILD_DIR)/coverage/index.html. Needs gcovr.
 coverage:
+	$(call same_compiler,"$(COVERAGE_BUILD_DIR)",$@)
 	$(NEEDS) coverage
 	$(CMAKE) -S . -B "$(COVERAGE_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON
@@ -125,19 +159,25 @@ coverage:
 # Benchmarks in an optimised build of their own: the display and sort
 # (Google Benchmark), then list_hanoi as a whole against cat of the same
 # bytes and against the store floor on three sinks, and its growth from 10
-# to 20 nodes drawn into bench/growth.svg (bench/whole_program.sh, needs
-# hyperfine and gnuplot). bench-smoke runs each of them briefly, to show
-# that they still work.
+# to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
+# (bench/whole_program.sh, needs hyperfine and gnuplot). bench-smoke runs
+# each of them briefly, to show that they still work.
 bench-build:
+	$(call same_compiler,"$(BENCH_BUILD_DIR)",$@)
 	$(NEEDS) bench
 	$(CMAKE) -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DDEMOS_BENCH=ON
 	$(CMAKE) --build "$(BENCH_BUILD_DIR)" -j $(JOBS)
+	@echo 'Google Benchmark may warn "Library was built as DEBUG": that is the Debian package' \
+	  "libbenchmark's own build; the benchmarks and the programs of $(BENCH_BUILD_DIR) are" \
+	  'built as Release.'
 
 bench: bench-build
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench"
-	bench/whole_program.sh --growth bench/growth.svg "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
-	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
+	bench/whole_program.sh --growth "$(BENCH_BUILD_DIR)/growth.svg" \
+	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" \
+	  "$(BENCH_BUILD_DIR)/bin/store_floor"
+	@echo "The growth chart is in $(BENCH_BUILD_DIR)/growth.svg."
 
 bench-smoke: bench-build
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench" --benchmark_min_time=0.01
@@ -145,11 +185,17 @@ bench-smoke: bench-build
 	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
-# test support; any finding fails.
+# test support; any finding fails. clang-tidy's count of the warnings it
+# passed over in each file ("N warnings generated.") is not shown; everything
+# else it says is.
+lint: SHELL := /bin/bash
+lint: .SHELLFLAGS := -o pipefail -c
 lint:
+	$(call same_compiler,"$(TEST_BUILD_DIR)",$@)
 	$(NEEDS) lint
 	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DBUILD_TESTING=ON -DDEMOS_WERROR=ON
-	clang-tidy -p "$(TEST_BUILD_DIR)" --quiet $(PROGRAM_SOURCES)
+	{ clang-tidy -p "$(TEST_BUILD_DIR)" --quiet $(PROGRAM_SOURCES) 2>&1 >&3 3>&- | \
+	  { grep -vxE '[0-9]+ warnings? generated\.' || true; } >&2 3>&-; } 3>&1
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
 	  -I list_xor -I list_hanoi -I bst_demo -I tests/support $(PROGRAM_SOURCES)
@@ -175,6 +221,18 @@ package:
 	$(NEEDS) package
 	$(build_programs)
 	$(CMAKE) --build "$(BUILD_DIR)" --target package
+
+# Removes what the last make install put in place, as $(BUILD_DIR)'s
+# install_manifest.txt lists it (under the PREFIX and DESTDIR of that
+# install), naming each file.
+uninstall:
+	$(CMAKE) --build "$(BUILD_DIR)" --target uninstall
+
+# Writes linked-demos-<version>.tar.gz into $(BUILD_DIR): the files tracked in
+# the checkout's last commit (git archive), under linked-demos-<version>/.
+dist:
+	$(CMAKE) -S . -B "$(BUILD_DIR)" -DBUILD_TESTING=OFF >/dev/null
+	$(CMAKE) --build "$(BUILD_DIR)" --target dist
 
 clean:
 	rm -rf "$(BUILD_DIR)" "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(BENCH_BUILD_DIR)" \

@@ -5,9 +5,9 @@
 # its changelog and lintian's overrides. The clock fixer and the test
 # libraries have no install rule.
 set(CPACK_PACKAGE_NAME linked-demos)
-set(CPACK_PACKAGE_VERSION 1.0.0)
-# The Debian revision of the package, the "-1" of 1.0.0-1; it must match the
-# latest entry of cmake/changelog.Debian.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+# The Debian revision of the package, the "-1" of 1.0.0-1, which the latest
+# entry of the changelog (cmake/changelog.Debian, configured) carries.
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_PACKAGE_VENDOR "Seed 9dd23845 maintainers")
 set(CPACK_PACKAGE_CONTACT
@@ -42,8 +42,8 @@ string(STRIP "${LICENSE_TERMS}" LICENSE_TERMS)
 string(REPLACE "\n\n" "\n.\n" LICENSE_TERMS "${LICENSE_TERMS}")
 string(REPLACE "\n" "\n " LICENSE_TERMS " ${LICENSE_TERMS}")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/copyright.in" "${PROJECT_BINARY_DIR}/doc/copyright" @ONLY)
-set(changelog "${PROJECT_SOURCE_DIR}/cmake/changelog.Debian")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${changelog}")
+set(changelog "${PROJECT_BINARY_DIR}/doc/changelog.Debian")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/changelog.Debian" "${changelog}" @ONLY)
 execute_process(COMMAND "${GZIP_PROGRAM}" -9 -n -c "${changelog}"
                 OUTPUT_FILE "${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz"
                 COMMAND_ERROR_IS_FATAL ANY)
@@ -60,5 +60,20 @@ install(FILES "${PROJECT_SOURCE_DIR}/cmake/lintian-overrides"
 configure_file("${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in"
                "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
+
+# The source package (cpack --config CPackSourceConfig.cmake, or the
+# package_source target): the source tree as a .tar.gz, without git's files,
+# the build folders (build/ and build-*/ beside the sources, and this one
+# wherever it is) and editors' leftovers. `make dist` writes the tracked
+# files alone (git archive).
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}")
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" source_pattern "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" binary_pattern "${PROJECT_BINARY_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES
+    "^${source_pattern}/\\.git(/|$)"
+    "^${source_pattern}/build(-[^/]*)?/"
+    "^${binary_pattern}/"
+    "~$" "\\.sw[op]$" "/\\.#")
 
 include(CPack)

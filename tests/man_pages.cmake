@@ -1,7 +1,10 @@
-# Renders each manual page with groff's man macros and every warning on, and
-# checks it with mandoc's linter; any text on standard error or from the
-# linter, a failed run or a page without one of its sections fails. Called by
-# CTest with GROFF, MANDOC and PAGES (full paths) set.
+# Renders each manual page of the build with groff's man macros and every
+# warning on, and checks it with mandoc's linter; any text on standard error
+# or from the linter, a failed run or a page without one of its sections
+# fails. Each built page must be its source in man/ with the version filled
+# in, and its footer must name linked-demos VERSION. Called by CTest with
+# GROFF, MANDOC, PAGES (the built pages' full paths), SOURCE_DIR and VERSION
+# set.
 if(NOT GROFF)
   message(FATAL_ERROR "groff was not found: install the Debian package groff")
 endif()
@@ -11,6 +14,12 @@ endif()
 set(sections NAME SYNOPSIS DESCRIPTION "EXIT STATUS" EXAMPLES)
 foreach(page IN LISTS PAGES)
   get_filename_component(name "${page}" NAME)
+  file(READ "${page}" built)
+  file(READ "${SOURCE_DIR}/man/${name}" source)
+  string(REPLACE "@PROJECT_VERSION@" "${VERSION}" source "${source}")
+  if(NOT built STREQUAL source)
+    message(FATAL_ERROR "${page} is not man/${name} with the version ${VERSION} filled in")
+  endif()
   execute_process(COMMAND "${GROFF}" -man -ww -Tutf8 -P-cbou "${page}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE rendered ERROR_VARIABLE warnings)
   if(NOT status EQUAL 0)
@@ -23,6 +32,9 @@ foreach(page IN LISTS PAGES)
                   RESULT_VARIABLE status OUTPUT_VARIABLE findings ERROR_VARIABLE findings)
   if(NOT status EQUAL 0 OR NOT findings STREQUAL "")
     message(FATAL_ERROR "mandoc -Tlint finds on ${name} (status ${status}):\n${findings}")
+  endif()
+  if(NOT rendered MATCHES "\nlinked-demos ${VERSION} +[^\n]*[A-Z_]+\\(1\\)\n*$")
+    message(FATAL_ERROR "${name}'s footer does not name linked-demos ${VERSION}:\n${rendered}")
   endif()
   foreach(section IN LISTS sections)
     if(NOT rendered MATCHES "\n${section}\n")

@@ -3,12 +3,13 @@
 # manual pages and the copyright file, nothing else, and in the .deb also
 # the changelog and lintian's overrides. lintian checks the .deb, info tags shown: any error, any
 # warning, any hardening tag or an unneeded section left in a program fails.
-# The packaged bst_demo is run, each packaged page is compared with its
-# source, the copyright file's terms with LICENSE and the changelog with its
-# source, whose latest entry is the package's version. Called by CTest with
-# BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB, LINTIAN, HARDENED (true
-# when the programs are built with the hardening flags) and FORTIFIED (1 when
-# they can call the checked functions) set.
+# The packaged bst_demo is run, each packaged page is compared with the
+# build's, the copyright file's terms with LICENSE and the changelog with the
+# build's, whose latest entry is the package's version. CPack and lintian
+# keep their temporary files in the scratch folder, which goes at the end.
+# Called by CTest with BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB,
+# LINTIAN, HARDENED (true when the programs are built with the hardening
+# flags) and FORTIFIED (1 when they can call the checked functions) set.
 if(NOT DPKG_DEB)
   message(FATAL_ERROR "dpkg-deb was not found: install the Debian package dpkg")
 endif()
@@ -17,6 +18,8 @@ if(NOT LINTIAN)
 endif()
 set(scratch "${BUILD_DIR}/package-check")
 file(REMOVE_RECURSE "${scratch}")
+file(MAKE_DIRECTORY "${scratch}/tmp")
+set(ENV{TMPDIR} "${scratch}/tmp")
 execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackConfig.cmake" -B "${scratch}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
 if(NOT status EQUAL 0)
@@ -133,10 +136,10 @@ foreach(program IN LISTS PROGRAMS)
     message(FATAL_ERROR "gzip could not read the packaged page of ${program}")
   endif()
   execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files
-                          "${scratch}/${program}.1" "${SOURCE_DIR}/man/${program}.1"
+                          "${scratch}/${program}.1" "${BUILD_DIR}/man/${program}.1"
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the packaged page of ${program} differs from man/${program}.1")
+    message(FATAL_ERROR "the packaged page of ${program} differs from ${BUILD_DIR}/man/${program}.1")
   endif()
 endforeach()
 
@@ -156,12 +159,13 @@ endif()
 
 execute_process(COMMAND gzip -dc "${doc}/changelog.Debian.gz" RESULT_VARIABLE status
                 OUTPUT_VARIABLE changelog)
-file(READ "${SOURCE_DIR}/cmake/changelog.Debian" source_changelog)
+file(READ "${BUILD_DIR}/doc/changelog.Debian" source_changelog)
 execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" Version OUTPUT_VARIABLE version
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT status EQUAL 0 OR NOT changelog STREQUAL source_changelog
    OR NOT changelog MATCHES "^linked-demos \\(${version}\\) ")
   message(FATAL_ERROR "the packaged changelog of version ${version} differs from "
-                      "cmake/changelog.Debian or does not begin with that version:\n${changelog}")
+                      "${BUILD_DIR}/doc/changelog.Debian or does not begin with that version:\n"
+                      "${changelog}")
 endif()
 file(REMOVE_RECURSE "${scratch}")

@@ -1,0 +1,41 @@
+# Removes each file that the last install of a build folder put in place, as
+# its install_manifest.txt lists them (under the prefix of that install),
+# below the folder DESTDIR of the environment when it is set, as the install
+# was, and says what it removed; the package's own documentation
+# folder goes too once it is empty. A file already gone is said and passed
+# over; a file that cannot be removed fails. Called as
+# cmake -DMANIFEST=<build>/install_manifest.txt -DDOC_FOLDER=<name> -P Uninstall.cmake
+cmake_minimum_required(VERSION 3.20)
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "nothing to uninstall: ${MANIFEST} is missing (make install writes it)")
+endif()
+file(STRINGS "${MANIFEST}" listed)
+set(folders)
+foreach(file IN LISTS listed)
+  set(file "$ENV{DESTDIR}${file}")
+  if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+    if(IS_DIRECTORY "${file}" AND NOT IS_SYMLINK "${file}")
+      message(FATAL_ERROR "not removed, a folder: ${file}")
+    endif()
+    file(REMOVE "${file}")
+    if(IS_SYMLINK "${file}" OR EXISTS "${file}")
+      message(FATAL_ERROR "could not remove ${file}")
+    endif()
+    message("removed ${file}")
+  else()
+    message("already gone: ${file}")
+  endif()
+  get_filename_component(folder "${file}" DIRECTORY)
+  get_filename_component(name "${folder}" NAME)
+  if(name STREQUAL DOC_FOLDER)
+    list(APPEND folders "${folder}")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES folders)
+foreach(folder IN LISTS folders)
+  file(GLOB inside "${folder}/*")
+  if(NOT inside AND IS_DIRECTORY "${folder}")
+    file(REMOVE_RECURSE "${folder}")
+    message("removed ${folder}/")
+  endif()
+endforeach()

@@ -1,0 +1,79 @@
+# Builds a source tarball and checks that it holds, under the folder
+# linked-demos-<VERSION>/, the sources as git sees them and nothing from a
+# build folder. KIND Dist: the build's dist target (make dist), which must
+# hold the files tracked in HEAD. KIND Source: CPack's source package, which
+# must hold the files in the tree that git does not ignore, those of the
+# build folder itself left aside. Called by CTest with KIND, BUILD_DIR,
+# SOURCE_DIR, GIT, CMAKE, CPACK and VERSION set; outside a git checkout the
+# test is skipped.
+cmake_minimum_required(VERSION 3.20)
+if(NOT EXISTS "${SOURCE_DIR}/.git" OR NOT GIT)
+  message("skipped: ${SOURCE_DIR} is not a git checkout")
+  return()
+endif()
+set(name "linked-demos-${VERSION}")
+set(scratch "${BUILD_DIR}/source tarball ${KIND}")
+file(REMOVE_RECURSE "${scratch}")
+if(KIND STREQUAL "Dist")
+  set(tarball "${BUILD_DIR}/${name}.tar.gz")
+  file(REMOVE "${tarball}")
+  execute_process(COMMAND "${CMAKE}" --build "${BUILD_DIR}" --target dist
+                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  if(NOT log MATCHES "(^|\n)${tarball}: the files tracked in commit [0-9a-f]+\n")
+    message(FATAL_ERROR "the dist target does not say where it wrote ${tarball}:\n${log}")
+  endif()
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false ls-tree -r --name-only HEAD
+                  OUTPUT_VARIABLE expected)
+else()
+  set(tarball "${scratch}/${name}.tar.gz")
+  execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackSourceConfig.cmake" -B "${scratch}"
+                  RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false ls-files --cached --others
+                          --exclude-standard
+                  OUTPUT_VARIABLE expected)
+endif()
+if(NOT status EQUAL 0 OR NOT EXISTS "${tarball}")
+  message(FATAL_ERROR "no ${tarball}, status ${status}:\n${log}")
+endif()
+
+# git's paths, one a line, as the tarball lists them: under the folder,
+# only those on disk, the build folder's left aside.
+string(REPLACE ";" "\\;" expected "${expected}")
+string(REPLACE "\n" ";" expected "${expected}")
+file(RELATIVE_PATH build_part "${SOURCE_DIR}" "${BUILD_DIR}")
+set(files)
+foreach(path IN LISTS expected)
+  if(NOT path STREQUAL "" AND EXISTS "${SOURCE_DIR}/${path}"
+     AND (build_part MATCHES "^\\.\\." OR NOT path MATCHES "^${build_part}/"))
+    list(APPEND files "${name}/${path}")
+  endif()
+endforeach()
+list(SORT files)
+
+execute_process(COMMAND tar tzf "${tarball}" RESULT_VARIABLE status OUTPUT_VARIABLE listing)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "tar could not list ${tarball}")
+endif()
+string(REPLACE ";" "\\;" listing "${listing}")
+string(REGEX REPLACE "\n$" "" listing "${listing}")
+string(REPLACE "\n" ";" listing "${listing}")
+set(held)
+foreach(path IN LISTS listing)
+  if(NOT path MATCHES "/$")
+    list(APPEND held "${path}")
+  endif()
+endforeach()
+list(SORT held)
+if(NOT held STREQUAL files)
+  set(extra ${held})
+  list(REMOVE_ITEM extra ${files})
+  set(missing ${files})
+  list(REMOVE_ITEM missing ${held})
+  list(JOIN extra "\n  " extra)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "${tarball} holds besides the sources:\n  ${extra}\nand lacks:\n  ${missing}")
+endif()
+file(REMOVE_RECURSE "${scratch}")
+if(KIND STREQUAL "Dist")
+  file(REMOVE "${tarball}")
+endif()
