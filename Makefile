@@ -226,7 +226,12 @@ package:
 # install_manifest.txt lists it (under the PREFIX and DESTDIR of that
 # install), naming each file.
 uninstall:
-	$(CMAKE) --build "$(BUILD_DIR)" --target uninstall
+	@if [ ! -f "$(BUILD_DIR)/install_manifest.txt" ]; then \
+	  echo "make uninstall: nothing to remove, $(BUILD_DIR)/install_manifest.txt is missing" \
+	    "(make install writes it)" >&2; \
+	  exit 1; \
+	fi
+	@$(CMAKE) --build "$(BUILD_DIR)" --target uninstall
 
 # Writes linked-demos-<version>.tar.gz into $(BUILD_DIR): the files tracked in
 # the checkout's last commit (git archive), under linked-demos-<version>/.
