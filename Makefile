@@ -223,8 +223,8 @@ package:
 	$(CMAKE) --build "$(BUILD_DIR)" --target package
 
 # Removes what the last make install put in place, as $(BUILD_DIR)'s
-# install_manifest.txt lists it (under the PREFIX and DESTDIR of that
-# install), naming each file.
+# install_manifest.txt lists it (under the PREFIX of that install), naming
+# each file; an install into a DESTDIR is removed with the same DESTDIR.
 uninstall:
 	@if [ ! -f "$(BUILD_DIR)/install_manifest.txt" ]; then \
 	  echo "make uninstall: nothing to remove, $(BUILD_DIR)/install_manifest.txt is missing" \
