@@ -68,12 +68,15 @@ set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 # files alone (git archive).
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}")
-string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" source_pattern "${PROJECT_SOURCE_DIR}")
-string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\1" binary_pattern "${PROJECT_BINARY_DIR}")
+# CPack reads the list back as CMake code, which takes one level of
+# backslashes: each regular expression's escape is written doubled, the
+# special characters of the two folders' paths included.
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\\\\\1" source_pattern "${PROJECT_SOURCE_DIR}")
+string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\\\\\1" binary_pattern "${PROJECT_BINARY_DIR}")
 set(CPACK_SOURCE_IGNORE_FILES
-    "^${source_pattern}/\\.git(/|$)"
+    "^${source_pattern}/\\\\.git(/|$)"
     "^${source_pattern}/build(-[^/]*)?/"
     "^${binary_pattern}/"
-    "~$" "\\.sw[op]$" "/\\.#")
+    "~$" "\\\\.sw[op]$" "/\\\\.#")
 
 include(CPack)

@@ -2,8 +2,8 @@
 # linked-demos-<VERSION>/, the sources as git sees them and nothing from a
 # build folder. KIND Dist: the build's dist target (make dist), which must
 # hold the files tracked in HEAD. KIND Source: CPack's source package, which
-# must hold the files in the tree that git does not ignore, those of the
-# build folder itself left aside. Called by CTest with KIND, BUILD_DIR,
+# must hold the files in the tree that the repository's .gitignore does not
+# ignore, less those of its own ignore list. Called by CTest with KIND, BUILD_DIR,
 # SOURCE_DIR, GIT, CMAKE, CPACK and VERSION set; outside a git checkout the
 # test is skipped.
 cmake_minimum_required(VERSION 3.20)
@@ -28,23 +28,35 @@ else()
   set(tarball "${scratch}/${name}.tar.gz")
   execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackSourceConfig.cmake" -B "${scratch}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false ls-files --cached --others
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false
+                          -c core.excludesFile=/dev/null ls-files --cached --others
                           --exclude-standard
                   OUTPUT_VARIABLE expected)
+  include("${BUILD_DIR}/CPackSourceConfig.cmake")
+  set(ignored ${CPACK_SOURCE_IGNORE_FILES})
 endif()
 if(NOT status EQUAL 0 OR NOT EXISTS "${tarball}")
   message(FATAL_ERROR "no ${tarball}, status ${status}:\n${log}")
 endif()
 
 # git's paths, one a line, as the tarball lists them: under the folder,
-# only those on disk, the build folder's left aside.
+# only those on disk. CPack's own ignore list (the build folder, editors'
+# leftovers) holds for the files that git does not ignore; a build folder
+# beside the sources is what git ignores.
 string(REPLACE ";" "\\;" expected "${expected}")
 string(REPLACE "\n" ";" expected "${expected}")
-file(RELATIVE_PATH build_part "${SOURCE_DIR}" "${BUILD_DIR}")
 set(files)
 foreach(path IN LISTS expected)
-  if(NOT path STREQUAL "" AND EXISTS "${SOURCE_DIR}/${path}"
-     AND (build_part MATCHES "^\\.\\." OR NOT path MATCHES "^${build_part}/"))
+  set(kept OFF)
+  if(NOT path STREQUAL "" AND EXISTS "${SOURCE_DIR}/${path}")
+    set(kept ON)
+  endif()
+  foreach(pattern IN LISTS ignored)
+    if("${SOURCE_DIR}/${path}" MATCHES "${pattern}")
+      set(kept OFF)
+    endif()
+  endforeach()
+  if(kept)
     list(APPEND files "${name}/${path}")
   endif()
 endforeach()
