@@ -62,12 +62,12 @@ configure_file("${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in"
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 
 # The source package (cpack --config CPackSourceConfig.cmake, or the
-# package_source target): the source tree as a .tar.gz, without git's files,
-# the build folders (build/ and build-*/ beside the sources, and this one
-# wherever it is) and editors' leftovers. `make dist` writes the tracked
-# files alone (git archive).
+# package_source target): the source tree as linked-demos-<version>-Source.tar.gz,
+# without git's files, the build folders (build/ and build-*/ beside the
+# sources, and this one wherever it is) and editors' leftovers. `make dist`
+# writes the tracked files alone (git archive), as linked-demos-<version>.tar.gz.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}")
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-Source")
 # CPack reads the list back as CMake code, which takes one level of
 # backslashes: each regular expression's escape is written doubled, the
 # special characters of the two folders' paths included.

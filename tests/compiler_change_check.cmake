@@ -14,10 +14,12 @@ set(cache "CMAKE_CXX_COMPILER:FILEPATH=${scratch}/cc-one\n")
 file(WRITE "${scratch}/old build/CMakeCache.txt" "${cache}")
 execute_process(COMMAND "${CMAKE}" -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
                         --unset=CXX
-                        "${MAKE}" --no-print-directory -C "${SOURCE_DIR}" test "CXX=${scratch}/cc-two"
+                        "${MAKE}" --no-print-directory -C "${SOURCE_DIR}" test
+                        "CXX=${scratch}/cc-two"
                         "TEST_BUILD_DIR=${scratch}/old build" "ASAN_BUILD_DIR=${scratch}/none"
                 RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(expected "make test: ${scratch}/old build was configured with ${scratch}/cc-one, not CXX=${scratch}/cc-two
+set(expected "make test: ${scratch}/old build was configured with ${scratch}/cc-one, \
+not CXX=${scratch}/cc-two
 make test: CMake keeps a folder's first compiler; run this, then make test again:
   rm -rf '${scratch}/old build'
 ")

@@ -1,11 +1,11 @@
-# Builds a source tarball and checks that it holds, under the folder
-# linked-demos-<VERSION>/, the sources as git sees them and nothing from a
-# build folder. KIND Dist: the build's dist target (make dist), which must
-# hold the files tracked in HEAD. KIND Source: CPack's source package, which
-# must hold the files in the tree that the repository's .gitignore does not
-# ignore, less those of its own ignore list. Called by CTest with KIND, BUILD_DIR,
-# SOURCE_DIR, GIT, CMAKE, CPACK and VERSION set; outside a git checkout the
-# test is skipped.
+# Builds a source tarball and checks that it holds, under the folder of its
+# name, the sources as git sees them and nothing from a build folder. KIND
+# Dist: the build's dist target (make dist), linked-demos-<VERSION>, which
+# must hold the files tracked in HEAD. KIND Source: CPack's source package,
+# linked-demos-<VERSION>-Source, which must hold the files in the tree that
+# the repository's .gitignore does not ignore, less those of its own ignore
+# list. Called by CTest with KIND, BUILD_DIR, SOURCE_DIR, GIT, CMAKE, CPACK
+# and VERSION set; outside a git checkout the test is skipped.
 cmake_minimum_required(VERSION 3.20)
 if(NOT EXISTS "${SOURCE_DIR}/.git" OR NOT GIT)
   message("skipped: ${SOURCE_DIR} is not a git checkout")
@@ -22,9 +22,11 @@ if(KIND STREQUAL "Dist")
   if(NOT log MATCHES "(^|\n)${tarball}: the files tracked in commit [0-9a-f]+\n")
     message(FATAL_ERROR "the dist target does not say where it wrote ${tarball}:\n${log}")
   endif()
-  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false ls-tree -r --name-only HEAD
+  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false
+                          ls-tree -r --name-only HEAD
                   OUTPUT_VARIABLE expected)
 else()
+  set(name "${name}-Source")
   set(tarball "${scratch}/${name}.tar.gz")
   execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackSourceConfig.cmake" -B "${scratch}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
