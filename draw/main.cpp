@@ -128,7 +128,8 @@ void fail(const std::string &why)
 int main(int argc, char **argv)
 {
     if (argc != 5) {
-        std::cerr << "usage: draw-pictures SECOND XOR_OUTPUT BST_OUTPUT FOLDER < LIST_HANOI_OUTPUT\n";
+        std::cerr
+            << "usage: draw-pictures SECOND XOR_OUTPUT BST_OUTPUT FOLDER < LIST_HANOI_OUTPUT\n";
         return 2;
     }
     const std::string folder = argv[4];
@@ -169,8 +170,8 @@ int main(int argc, char **argv)
         }
     }
     const long long second = std::stoll(argv[1]);
-    const std::string page = page_html(
-        second, {xor_section(xor_run), hanoi_section(hanoi_run), bst_section(bst_run)});
+    const std::string page =
+        page_html(second, {xor_section(xor_run), hanoi_section(hanoi_run), bst_section(bst_run)});
     if (!write_file(folder + "/index.html", page)) {
         fail("cannot write " + folder + "/index.html");
         return 1;

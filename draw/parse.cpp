@@ -35,12 +35,14 @@ std::vector<std::string> lacked(const std::vector<std::string> &from,
     return out;
 }
 
-const std::regex list_line(R"(\[ *([^\]]+)\]<-\[ *([^\]]+)\]->\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\])");
+const std::regex list_line(
+    R"(\[ *([^\]]+)\]<-\[ *([^\]]+)\]->\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\])");
 const std::regex node_cell(R"(\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\]\|)");
 const std::string filler_cell = std::string(33, '*') + "|";
 const std::string rule(106, '-');
-const std::string title_line = "Tower 1                           |Tower 2                           |"
-                               "Tower 3                           |";
+const std::string title_line =
+    "Tower 1                           |Tower 2                           |"
+    "Tower 3                           |";
 
 bool next_line(std::istream &in, std::string &line, std::vector<std::string> &kept)
 {
@@ -195,7 +197,8 @@ bool read_hanoi(std::istream &in, int limit, HanoiRun &run, std::string &error)
         error = error.empty() ? "list_hanoi's output does not start with its list" : error;
         return false;
     }
-    const std::string length_text = "Length of linked list is: " + std::to_string(run.generated.size());
+    const std::string length_text =
+        "Length of linked list is: " + std::to_string(run.generated.size());
     if (!next_line(in, line, run.generated_lines) || line != length_text ||
         !next_line(in, line, run.sorted_lines) || line != "Sorted linked list" ||
         !read_list(in, run.sorted, run.sorted_lines, error) ||

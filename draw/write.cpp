@@ -66,11 +66,20 @@ std::string escaped(const std::string &text)
     std::string out;
     for (const char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -135,8 +144,8 @@ std::string list_dot(const std::vector<ListNode> &list, const std::vector<ListNo
     dot << "digraph list {\n  rankdir=LR;\n  node [shape=plaintext, fontname=\"monospace\"];\n";
     for (std::size_t i = 0; i < list.size(); ++i) {
         const ListNode &node = list[i];
-        const bool moved = i < before.size() &&
-                           (before[i].data != node.data || before[i].tag != node.tag);
+        const bool moved =
+            i < before.size() && (before[i].data != node.data || before[i].tag != node.tag);
         std::vector<std::string> rows = {node.self, "data " + std::to_string(node.data), node.tag};
         if (moved) {
             rows.emplace_back("contents moved here");
@@ -176,8 +185,9 @@ std::string display_dot(const Display &display, int disks)
         for (std::size_t d = 0; d < tower.size(); ++d) {
             const Disk &disk = tower[d];
             char width[16];
-            std::snprintf(width, sizeof width, "%.2f",
-                          0.9 + 0.025 * static_cast<double>(std::clamp<std::int64_t>(disk.data, 0, 99)));
+            std::snprintf(
+                width, sizeof width, "%.2f",
+                0.9 + 0.025 * static_cast<double>(std::clamp<std::int64_t>(disk.data, 0, 99)));
             column.push_back(quoted(prefix + std::to_string(d + 1)));
             dot << "  " << column.back() << " [label=\"" << disk.data << " " << escaped(disk.tag)
                 << "\", width=" << width << ", fillcolor=\"#9ecae1\"];\n";
@@ -234,7 +244,8 @@ std::string tree_dot(const BstRun &run, int stage)
     }
     for (const DrawnNode &node : tree) {
         if (node.parent >= 0) {
-            const std::string parent = quoted("n" + tree[static_cast<std::size_t>(node.parent)].path);
+            const std::string parent =
+                quoted("n" + tree[static_cast<std::size_t>(node.parent)].path);
             const std::string self = quoted("n" + node.path);
             dot << "  " << parent << " -> " << self << " [label=\""
                 << (node.path.back() == 'L' ? "left" : "right") << "\"];\n";

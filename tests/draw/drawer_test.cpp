@@ -24,10 +24,11 @@ const std::string lists = list_text("Generated linked list (method of head)", tw
                           "Length of linked list is: 2\n" +
                           list_text("Sorted linked list", two_nodes);
 const std::string rule(106, '-');
-const std::string footer = rule +
-                           "\nTower 1                           |Tower 2                           |"
-                           "Tower 3                           |\n" +
-                           rule + "\n\n";
+const std::string footer =
+    rule +
+    "\nTower 1                           |Tower 2                           |"
+    "Tower 3                           |\n" +
+    rule + "\n\n";
 const std::string filler(33, '*');
 
 // A run over the limit is left unread after the sorted list: what follows
@@ -49,7 +50,8 @@ TEST(ReadHanoi, StopsAfterTheListsOfARunOverTheLimit)
 // drawn as if it were whole.
 TEST(ReadHanoi, RefusesACutOrChangedDisplay)
 {
-    const std::string row = "[0x55a17fa0e370] data: [   5] s[INOJJKOAQ]|" + filler + "|" + filler + "|\n";
+    const std::string row =
+        "[0x55a17fa0e370] data: [   5] s[INOJJKOAQ]|" + filler + "|" + filler + "|\n";
     for (const std::string &display : {row + rule + "\n", row.substr(0, 20) + "\n" + footer}) {
         std::istringstream in(lists + display);
         HanoiRun run;
@@ -84,12 +86,12 @@ TEST(ParseXor, AcceptsOnlyTheSymmetricDifference)
         const char *result;
         bool fits;
     };
-    for (const Case &c : {Case{"ab\nbb\nbb\n", true}, Case{"bb\nbb\nab\n", false}, Case{"ab\nbb\n", false},
-                          Case{"\n", false}}) {
+    for (const Case &c : {Case{"ab\nbb\nbb\n", true}, Case{"bb\nbb\nab\n", false},
+                          Case{"ab\nbb\n", false}, Case{"\n", false}}) {
         XorRun run;
         std::string error;
-        const std::string text = std::string("Begin arrays:\nab\naa\naa\n\naa\nbb\nbb\n\nFinal array:\n") +
-                                 c.result;
+        const std::string text =
+            std::string("Begin arrays:\nab\naa\naa\n\naa\nbb\nbb\n\nFinal array:\n") + c.result;
         EXPECT_EQ(parse_xor(text, run, error), c.fits) << c.result;
     }
     XorRun run;

@@ -40,7 +40,8 @@ std::string read_file(const fs::path &path)
 std::string unescaped(std::string text)
 {
     const std::vector<std::pair<std::string, std::string>> entities = {
-        {"&#45;", "-"}, {"&gt;", ">"}, {"&lt;", "<"}, {"&quot;", "\""}, {"&#160;", " "}, {"&amp;", "&"}};
+        {"&#45;", "-"},   {"&gt;", ">"},   {"&lt;", "<"},
+        {"&quot;", "\""}, {"&#160;", " "}, {"&amp;", "&"}};
     for (const auto &[entity, plain] : entities) {
         for (std::size_t at = text.find(entity); at != std::string::npos;
              at = text.find(entity, at + plain.size())) {
@@ -85,14 +86,16 @@ Svg read_svg(const fs::path &path)
         }
         const std::size_t points = body.find("points=\"");
         if (points != std::string::npos) {
-            const std::string list = body.substr(points + 8, body.find('"', points + 8) - points - 8);
+            const std::string list =
+                body.substr(points + 8, body.find('"', points + 8) - points - 8);
             std::vector<double> xs;
             std::vector<double> ys;
             for (auto n = std::sregex_iterator(list.begin(), list.end(), number);
                  n != std::sregex_iterator(); ++n) {
                 (xs.size() == ys.size() ? xs : ys).push_back(std::stod(n->str()));
             }
-            node.width = *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end());
+            node.width =
+                *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end());
             node.top = *std::min_element(ys.begin(), ys.end());
         }
     }
@@ -113,7 +116,8 @@ struct Page {
 Page read_page(const fs::path &path)
 {
     Page page{read_file(path), {}};
-    const std::regex figure(R"re(<figure>\n(?:<img src="([^"]*)" alt="[^"]*">\n)?<figcaption>\n<p>([^<]*)</p>\n<pre>([^<]*)</pre>)re");
+    const std::regex figure(
+        R"re(<figure>\n(?:<img src="([^"]*)" alt="[^"]*">\n)?<figcaption>\n<p>([^<]*)</p>\n<pre>([^<]*)</pre>)re");
     for (auto it = std::sregex_iterator(page.html.begin(), page.html.end(), figure);
          it != std::sregex_iterator(); ++it) {
         page.figures.push_back({(*it)[1], unescaped((*it)[2]), lines_of(unescaped((*it)[3]))});
@@ -257,9 +261,9 @@ void check_xor(const fs::path &out, const Page &page, long long second)
 
     const Svg svg = read_svg(out / "list_xor.svg");
     std::size_t edges = 0;
-    for (const auto &[name, own, other] : {std::tuple{"A", draws.a, draws.b},
-                                           std::tuple{"B", draws.b, draws.a},
-                                           std::tuple{"R", result, std::vector<std::string>{}}}) {
+    for (const auto &[name, own, other] :
+         {std::tuple{"A", draws.a, draws.b}, std::tuple{"B", draws.b, draws.a},
+          std::tuple{"R", result, std::vector<std::string>{}}}) {
         for (std::size_t i = 0; i < own.size(); ++i) {
             const std::string title = name + std::to_string(i + 1);
             ASSERT_EQ(svg.nodes.count(title), 1U) << title;
@@ -299,7 +303,8 @@ std::vector<std::string> check_list(const fs::path &out, const Page &page, const
     if (figure == nullptr) {
         return {};
     }
-    const std::regex line(R"(\[ *(\(nil\)|0x[0-9a-f]+)\]<-\[ *(0x[0-9a-f]+)\]->\[ *(\(nil\)|0x[0-9a-f]+)\] data: \[ *([0-9]+)\] s\[([A-Y]{9})\])");
+    const std::regex line(
+        R"(\[ *(\(nil\)|0x[0-9a-f]+)\]<-\[ *(0x[0-9a-f]+)\]->\[ *(\(nil\)|0x[0-9a-f]+)\] data: \[ *([0-9]+)\] s\[([A-Y]{9})\])");
     const Svg svg = read_svg(out / (name + ".svg"));
     std::vector<std::string> addresses;
     std::size_t links = 0;
@@ -372,7 +377,8 @@ void check_towers(const fs::path &out, const Page &page, const Contents &sorted)
                 to = before[t].size() < state[t].size() ? t : to;
             }
             event = "move " + std::to_string(schedule[i]) + ": " + disk_text(state[to].front()) +
-                    " from Tower " + std::to_string(from + 1) + " to Tower " + std::to_string(to + 1);
+                    " from Tower " + std::to_string(from + 1) + " to Tower " +
+                    std::to_string(to + 1);
         }
         EXPECT_NE(figure->sentence.find(event), std::string::npos) << figure->sentence;
         // Each tower's disks, top disk uppermost, as wide as their values
@@ -404,14 +410,15 @@ void check_towers(const fs::path &out, const Page &page, const Contents &sorted)
         for (std::size_t a = 0; a < all.size(); ++a) {
             for (std::size_t b = 0; b < all.size(); ++b) {
                 if (all[a].data < all[b].data) {
-                    EXPECT_LT(disks[a]->width, disks[b]->width) << disk_text(all[a]) << " < "
-                                                                << disk_text(all[b]);
+                    EXPECT_LT(disks[a]->width, disks[b]->width)
+                        << disk_text(all[a]) << " < " << disk_text(all[b]);
                 }
             }
         }
     }
     char after_last[64];
-    std::snprintf(after_last, sizeof after_last, "list_hanoi-display-%03zu.svg", schedule.size() + 1);
+    std::snprintf(after_last, sizeof after_last, "list_hanoi-display-%03zu.svg",
+                  schedule.size() + 1);
     EXPECT_EQ(figure_of(page, after_last), nullptr);
 }
 
@@ -430,9 +437,10 @@ void check_hanoi(const fs::path &out, const Page &page, long long second)
     const auto generated_at = check_list(out, page, "list_hanoi-generated", drawn.list, {});
     const auto sorted_at = check_list(out, page, "list_hanoi-sorted", sorted, drawn.list);
     EXPECT_EQ(generated_at, sorted_at) << "the sort moves no node";
-    const std::string left_out = "This run of " + std::to_string(n) + " nodes writes " +
-                                 std::to_string(expected_display_count(static_cast<int>(n))) +
-                                 " tower displays; the towers are drawn for runs of at most 6 nodes";
+    const std::string left_out =
+        "This run of " + std::to_string(n) + " nodes writes " +
+        std::to_string(expected_display_count(static_cast<int>(n))) +
+        " tower displays; the towers are drawn for runs of at most 6 nodes";
     if (n > 6) {
         EXPECT_NE(page.html.find(left_out), std::string::npos);
         EXPECT_EQ(figure_of(page, "list_hanoi-display-001.svg"), nullptr);
@@ -559,22 +567,26 @@ INSTANTIATE_TEST_SUITE_P(
         // list_xor keeps no text: the result is its empty head.
         DrawCase{"NothingSurvives",
                  [] {
-                     return first_second_that_draws("no xor survivor",
-                                                    [](long long t) { return survivors(xor_draws(t)) == 0; });
+                     return first_second_that_draws("no xor survivor", [](long long t) {
+                         return survivors(xor_draws(t)) == 0;
+                     });
                  }},
         // list_xor keeps all six texts: no shared marks, six traces.
         DrawCase{"SixSurvive",
                  [] {
-                     return first_second_that_draws("six xor survivors",
-                                                    [](long long t) { return survivors(xor_draws(t)) == 6; });
+                     return first_second_that_draws("six xor survivors", [](long long t) {
+                         return survivors(xor_draws(t)) == 6;
+                     });
                  }},
         // A text twice in A and nowhere in B survives twice, each traced to
         // its own node.
-        DrawCase{"TwiceInA", [] {
+        DrawCase{"TwiceInA",
+                 [] {
                      return first_second_that_draws("a text twice in A only", [](long long t) {
                          const XorDraws d = xor_draws(t);
                          for (const auto &text : d.a) {
-                             if (std::count(d.a.begin(), d.a.end(), text) == 2 && !holds(d.b, text)) {
+                             if (std::count(d.a.begin(), d.a.end(), text) == 2 &&
+                                 !holds(d.b, text)) {
                                  return true;
                              }
                          }
@@ -641,7 +653,8 @@ RunResult chromium(const fs::path &folder, const std::vector<std::string> &args)
 
 TEST(Draw, EveryPictureRendersInChromium)
 {
-    ASSERT_STRNE(CHROMIUM_PROGRAM, "") << "chromium was not found: install the Debian package chromium";
+    ASSERT_STRNE(CHROMIUM_PROGRAM, "")
+        << "chromium was not found: install the Debian package chromium";
     ASSERT_STRNE(DOT_PROGRAM, "") << "dot was not found: install the Debian package graphviz";
     // The Done-when size: four nodes.
     const long long second = second_with_nodes(4);
@@ -660,7 +673,8 @@ TEST(Draw, EveryPictureRendersInChromium)
     ASSERT_TRUE(dom.exited && dom.status == 0) << describe(dom);
     const std::size_t start = dom.out.find("<pre id=\"rendered\">");
     ASSERT_NE(start, std::string::npos) << "the check did not run:\n" << dom.out.substr(0, 2000);
-    const std::string report = unescaped(dom.out.substr(start, dom.out.find("</pre>", start) - start));
+    const std::string report =
+        unescaped(dom.out.substr(start, dom.out.find("</pre>", start) - start));
     std::map<std::string, std::vector<std::string>> rendered;
     for (const auto &line : lines_of(report)) {
         std::istringstream fields(line);
@@ -677,7 +691,8 @@ TEST(Draw, EveryPictureRendersInChromium)
             for (std::string label; std::getline(split, label, '|');) {
                 list.push_back(label);
             }
-            EXPECT_EQ(std::to_string(list.size()), count) << file << ": a label laid out without width";
+            EXPECT_EQ(std::to_string(list.size()), count)
+                << file << ": a label laid out without width";
             rendered[file] = list;
         }
     }
@@ -706,8 +721,9 @@ TEST(Draw, EveryPictureRendersInChromium)
     // The page as users get it, kept as a screenshot beside the test.
     const fs::path shot = fs::path(DRAW_TEST_DIR) / "page.png";
     fs::remove(shot);
-    const RunResult screen = chromium(folder, {"--window-size=1400,3000", "--screenshot=" + shot.string(),
-                                               "file://" + (out / "index.html").string()});
+    const RunResult screen =
+        chromium(folder, {"--window-size=1400,3000", "--screenshot=" + shot.string(),
+                          "file://" + (out / "index.html").string()});
     ASSERT_TRUE(screen.exited && screen.status == 0) << describe(screen);
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_EQ(read_file(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
