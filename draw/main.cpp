@@ -164,8 +164,12 @@ int main(int argc, char **argv)
         graphs.emplace_back("bst_demo-" + std::to_string(stage + 1), tree_dot(bst_run, stage));
     }
     for (const auto &[name, dot] : graphs) {
-        if (!write_file(folder + "/" + name + ".dot", dot)) {
-            fail("cannot write " + folder + "/" + name + ".dot");
+        std::string path = folder;
+        path += "/";
+        path += name;
+        path += ".dot";
+        if (!write_file(path, dot)) {
+            fail("cannot write " + path);
             return 1;
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -35,14 +36,26 @@ std::vector<std::string> lacked(const std::vector<std::string> &from,
     return out;
 }
 
-const std::regex list_line(
-    R"(\[ *([^\]]+)\]<-\[ *([^\]]+)\]->\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\])");
-const std::regex node_cell(R"(\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\]\|)");
-const std::string filler_cell = std::string(33, '*') + "|";
-const std::string rule(106, '-');
-const std::string title_line =
-    "Tower 1                           |Tower 2                           |"
-    "Tower 3                           |";
+// The texts that a list and a display are made of, built on first use.
+const std::regex &list_line()
+{
+    static const std::regex line(
+        R"(\[ *([^\]]+)\]<-\[ *([^\]]+)\]->\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\])");
+    return line;
+}
+
+const std::regex &node_cell()
+{
+    static const std::regex cell(R"(\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\]\|)");
+    return cell;
+}
+
+constexpr std::string_view filler_cell = "*********************************|";
+constexpr std::string_view rule = "----------------------------------------------------------"
+                                  "------------------------------------------------";
+constexpr std::string_view title_line = "Tower 1                           |"
+                                        "Tower 2                           |"
+                                        "Tower 3                           |";
 
 bool next_line(std::istream &in, std::string &line, std::vector<std::string> &kept)
 {
@@ -67,7 +80,7 @@ bool read_list(std::istream &in, std::vector<ListNode> &list, std::vector<std::s
         if (line == "-------------" && !list.empty()) {
             return true;
         }
-        if (!std::regex_match(line, m, list_line)) {
+        if (!std::regex_match(line, m, list_line())) {
             error = "not a line of a list: " + line;
             return false;
         }
@@ -88,7 +101,7 @@ bool read_row(const std::string &line, std::array<std::vector<Disk>, 3> &columns
         }
         std::smatch m;
         const std::string rest = line.substr(at);
-        if (!std::regex_search(rest, m, node_cell, std::regex_constants::match_continuous)) {
+        if (!std::regex_search(rest, m, node_cell(), std::regex_constants::match_continuous)) {
             return false;
         }
         column.push_back({m[1], std::stoll(m[2]), m[3]});
@@ -162,7 +175,7 @@ bool parse_xor(const std::string &text, XorRun &run, std::string &error)
     const auto &lines = run.lines;
     const auto final_at = std::find(lines.begin(), lines.end(), "Final array:");
     if (lines.empty() || lines.front() != "Begin arrays:" || final_at == lines.end() ||
-        *(final_at - 1) != "") {
+        !(final_at - 1)->empty()) {
         error = "list_xor's output lacks its Begin arrays: and Final array: lines";
         return false;
     }
