@@ -187,7 +187,7 @@ std::string display_dot(const Display &display, int disks)
             char width[16];
             std::snprintf(
                 width, sizeof width, "%.2f",
-                0.9 + 0.025 * static_cast<double>(std::clamp<std::int64_t>(disk.data, 0, 99)));
+                1.2 + 0.025 * static_cast<double>(std::clamp<std::int64_t>(disk.data, 0, 99)));
             column.push_back(quoted(prefix + std::to_string(d + 1)));
             dot << "  " << column.back() << " [label=\"" << disk.data << " " << escaped(disk.tag)
                 << "\", width=" << width << ", fillcolor=\"#9ecae1\"];\n";
