@@ -16,8 +16,8 @@ CMAKE          ?= cmake
 # The builds that CMake's own makefiles run name no folders as they go.
 MAKEFLAGS      += --no-print-directory
 
-.PHONY: all build run save watch help test check coverage bench bench-build bench-smoke lint \
-        format format-check install uninstall package dist clean
+.PHONY: all build run save watch draw help test check coverage bench bench-build bench-smoke \
+        lint format format-check install uninstall package dist clean
 
 # Each target first checks that the Debian packages it needs are installed
 # and installs those missing (through sudo when not root), or stops with the
@@ -32,9 +32,9 @@ endef
 
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp replay/*.cpp \
-                     tests/support/*.cpp)
+                     draw/*.cpp tests/support/*.cpp)
 FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_hanoi/*.h \
-                     bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h tests/*/*.cpp \
+                     bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h draw/*.cpp draw/*.h tests/*/*.cpp \
                      tests/*/*.h bench/*.cpp)
 
 all: build
@@ -72,6 +72,16 @@ save:
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@scripts/save-run "$(BUILD_DIR)" "$(AT)" "$(OUT)"
 
+# Builds quietly, then draws the structures of the second AT (by default the
+# current one) into the folder OUT (by default pictures-<AT>): an HTML page
+# and its SVG pictures.
+draw:
+	$(NEEDS) draw
+	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
+	@at="$(AT)"; at=$${at:-$$(date +%s)}; out="$(OUT)"; \
+	  DEMOS_BIN="$$PWD/$(BUILD_DIR)/bin" DEMOS_LIB="$$PWD/$(BUILD_DIR)/lib" DEMOS_SAY="make draw" \
+	  scripts/draw-demos --at "$$at" --out "$${out:-pictures-$$at}"
+
 # One line a target.
 help:
 	@printf '%s\n' \
@@ -79,6 +89,7 @@ help:
 	  'make run [AT=s]            builds quietly, runs each demo at second AT or now' \
 	  'make save AT=s [OUT=f]     writes a whole list_hanoi run of second AT to a file' \
 	  'make watch [AT=s DELAY=d]  plays a Towers of Hanoi run in place in the terminal' \
+	  'make draw [AT=s OUT=dir]   draws the structures of second AT into an HTML page' \
 	  'make test                  builds and runs the suite, then under sanitizers' \
 	  'make coverage              runs the suite with coverage counters, then gcovr' \
 	  'make bench                 builds the benchmarks optimised and runs them' \
@@ -198,7 +209,7 @@ lint:
 	  { grep -vxE '[0-9]+ warnings? generated\.' || true; } >&2 3>&-; } 3>&1
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
-	  -I list_xor -I list_hanoi -I bst_demo -I tests/support $(PROGRAM_SOURCES)
+	  -I list_xor -I list_hanoi -I bst_demo -I draw -I tests/support $(PROGRAM_SOURCES)
 
 # Formats the code in place with .clang-format; format-check only reports.
 format:
