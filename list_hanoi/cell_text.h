@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
-template <std::size_t Size> constexpr std::size_t text_size(const char (& /*text*/)[Size])
+template <std::size_t Size> constexpr std::size_t text_size(const char (&/*text*/)[Size])
 {
     return Size - 1;
 }

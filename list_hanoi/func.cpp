@@ -52,8 +52,8 @@ TaggedNode *put_at_head(TaggedNode *node, TaggedNode *list, std::int32_t value, 
 
 // The longest line of pr: three "%14p" fields of at most kMaxAddressSize,
 // a "%4ld" value of at most kMaxValueSize, the tag, the fixed text.
-constexpr std::size_t kMaxListLine = 3 * (kMaxAddressSize + 2) + 5 + 7 + kMaxValueSize + 4 +
-                                     kTagSize + 2 + 1;
+constexpr std::size_t kMaxListLine =
+    3 * (kMaxAddressSize + 2) + 5 + 7 + kMaxValueSize + 4 + kTagSize + 2 + 1;
 
 // The state of a Hanoi run, handed down its recursion.
 struct HanoiRun {
@@ -189,7 +189,8 @@ void put_list(Output &output, const TaggedNode *node)
 {
     if (node == nullptr) {
         char *out = room_for(output, kMaxListLine);
-        const int size = std::snprintf(out, kMaxListLine, "[%p]\n", static_cast<const void *>(node));
+        const int size =
+            std::snprintf(out, kMaxListLine, "[%p]\n", static_cast<const void *>(node));
         commit(output, out + size);
         end_piece(output);
         return;
@@ -197,11 +198,11 @@ void put_list(Output &output, const TaggedNode *node)
     for (; node != nullptr; node = node->next) {
         char *out = room_for(output, kMaxListLine);
         // The tag is read no further than its 10 bytes, terminated or not.
-        const int size = std::snprintf(
-            out, kMaxListLine, "[%14p]<-[%14p]->[%14p] data: [%4ld] s[%.*s]\n",
-            static_cast<const void *>(node->prev), static_cast<const void *>(node),
-            static_cast<const void *>(node->next), static_cast<long>(node->data),
-            static_cast<int>(sizeof node->s), node->s);
+        const int size =
+            std::snprintf(out, kMaxListLine, "[%14p]<-[%14p]->[%14p] data: [%4ld] s[%.*s]\n",
+                          static_cast<const void *>(node->prev), static_cast<const void *>(node),
+                          static_cast<const void *>(node->next), static_cast<long>(node->data),
+                          static_cast<int>(sizeof node->s), node->s);
         commit(output, out + size);
         end_piece(output);
     }

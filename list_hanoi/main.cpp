@@ -14,14 +14,17 @@ int main()
     TaggedNode *tower2 = nullptr;
     TaggedNode *tower3 = nullptr;
 
-    // The lists' text, written before the run's displays; a failed write
-    // ends the process with status 4 there, so what reached the output is a
-    // prefix of the whole.
+    // The lists' text. What is pending is written before each step that
+    // may end the process at an allocation site of its own, a failure held
+    // until the lists are complete; a failed write ends the process with
+    // status 4 (on a terminal at once), or 6 for an empty list, whatever
+    // becomes of its text. What reached the output is a prefix of the whole.
     char bytes[kListBufferSize];
     Output lists = stdout_output(bytes, sizeof bytes);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     put_piece(lists, "Generated linked list (method of head)\n");
+    write_pending_or_hold(lists);
 
     // Values 0 to 74 are kept; the first draw of 75 or more ends the list.
     std::int32_t value = std::rand() % 100;
@@ -31,13 +34,15 @@ int main()
     }
     put_list(lists, tower1);
     char line[64];
-    const int size = std::snprintf(line, sizeof line, "Length of linked list is: %d\n", length(tower1));
+    const int size =
+        std::snprintf(line, sizeof line, "Length of linked list is: %d\n", length(tower1));
     put_bytes(lists, line, static_cast<std::size_t>(size));
     put_piece(lists, "Sorted linked list\n");
+    write_pending_or_hold(lists);
 
     sort(tower1);
     put_list(lists, tower1);
-    write_pending_or_exit(lists, 4);
+    write_pending_or_exit(lists, tower1 == nullptr ? 6 : 4);
 
     // Tower 1 is the source, Tower 3 the destination, Tower 2 the spare; the
     // final towers stay allocated until the process ends.

@@ -68,7 +68,8 @@ Output stream_output(char *bytes, std::size_t size)
             .write_size = size,
             .used = 0,
             .each_piece = false,
-            .sink = Sink::Stream};
+            .sink = Sink::Stream,
+            .held_error = 0};
 }
 
 Output stdout_output(char *bytes, std::size_t size)
@@ -86,7 +87,8 @@ Output stdout_output(char *bytes, std::size_t size)
             .write_size = std::min(write_size, size),
             .used = 0,
             .each_piece = terminal,
-            .sink = Sink::Descriptor};
+            .sink = Sink::Descriptor,
+            .held_error = 0};
 }
 
 void end_failed_output(int error, int status)
@@ -116,6 +118,9 @@ int write_pending(Output &output)
 {
     const std::size_t size = output.used;
     output.used = 0;
+    if (output.held_error != 0) {
+        return output.held_error;
+    }
     if (output.sink == Sink::Stream) {
         const int failed = stream_error();
         if (failed != 0) {
@@ -137,6 +142,11 @@ void write_pending_or_exit(Output &output, int status)
     if (error != 0) {
         end_failed_output(error, status);
     }
+}
+
+void write_pending_or_hold(Output &output)
+{
+    output.held_error = write_pending(output);
 }
 
 char *room_for(Output &output, std::size_t size)

@@ -37,6 +37,7 @@ struct Output {
     std::size_t used;         // the pending bytes, from bytes on
     bool each_piece;          // a terminal: each piece is written once it ends (end_piece)
     Sink sink;
+    int held_error;  // a failure that write_pending_or_hold kept; 0 for none
 };
 
 // An Output handed to stdout's stream whenever its buffer of `size` bytes
@@ -62,12 +63,19 @@ int flush_stream();
 // interrupted one (EINTR) is made again and one that would block (EAGAIN,
 // a non-blocking output that is full) waits until the sink takes more.
 // Returns 0, or the error of the failed write (-1 for a failure of the
-// stream that left no description); the pending text is dropped either way.
+// stream that left no description) or of the held failure; the pending text
+// is dropped either way.
 int write_pending(Output &output);
 
 // write_pending, ending the process with `status` (end_failed_output) when
-// it fails.
+// it fails or a failure is held.
 void write_pending_or_exit(Output &output, int status);
+
+// write_pending, before a step that may end the process on a site of its
+// own: a failure is held, nothing more is written, and the next
+// write_pending_or_exit or room_for that writes ends the process with its
+// status, so that the site keeps its status and the output is a prefix.
+void write_pending_or_hold(Output &output);
 
 // Room for a piece of `size` bytes, at most buffer_size: the pending text
 // is written first (status 4 when that fails) when the piece would take it
