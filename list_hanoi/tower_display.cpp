@@ -22,10 +22,11 @@ static_assert(sizeof kFiller <= sizeof kFillerSlot);
 constexpr CellText kFillerCell = {kFillerSlot, text_size(kFiller)};
 
 // Copies a cell in fixed-size moves, no library call for a few dozen
-// bytes: the first kCellCopy bytes, then the rest of a wider cell. It buys
-// about a seventh of a run's instructions over a copy of the cell's own
-// size, and relies on every cell's slot holding kMaxCellSize readable
-// bytes; the moves may write up to kMaxCellSize bytes at `out`, and what
+// bytes: the first kCellCopy bytes, then the rest of a wider cell. Over a
+// copy of the cell's own size it buys a fifth of a run's instructions (14
+// nodes: 13.97 M to 10.89 M) and a quarter of its time to /dev/null (18
+// nodes: 54.7 to 40.9 ms), and relies on every cell's slot holding
+// kMaxCellSize readable bytes; the moves may write up to kMaxCellSize bytes at `out`, and what
 // they write past the cell's end is written over by the text after it.
 static_assert(kMinCellSize <= kCellCopy && text_size(kFiller) <= kCellCopy &&
               kMaxCellSize == kCellCopy + 16);
@@ -51,8 +52,10 @@ char *put_line(char *out, CellText first, CellText second, CellText third)
 }
 
 // The footer in a slot of whole kCellCopy-byte moves, written by unrolled
-// moves: a string copy of its 322 bytes compiles to a string move
-// instruction that is slower here. They may write up to kFooterRoom bytes.
+// moves: a copy of its 322 bytes compiles to a string move instruction
+// (rep movsq), which costs 3 % more instructions in a run (14 nodes: 11.21
+// M to 10.89 M) and 2 % more time (18 nodes to /dev/null: 41.9 to 40.9 ms).
+// The moves may write up to kFooterRoom bytes.
 constexpr std::size_t kFooterMoves = kFooterRoom / kCellCopy;
 struct FooterSlot {
     char text[kFooterRoom];
@@ -245,7 +248,8 @@ void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const Tagged
     // (16,382 of the 16,383 moves at 14 nodes), so the new node mostly has
     // the address of the node that the move before freed, whose cell's head
     // is kept; the head is then one 16-byte move, not an address rendered
-    // anew. It buys about a tenth of a run's instructions; where the
+    // anew. It buys 9 % of a run's instructions, 66 a move (14 nodes: 11.97
+    // M to 10.89 M), and 2 % of its time to /dev/null; where the
     // allocator hands back another block, the address is rendered and the
     // cell stays exact. The head is kept only for an address field of the
     // padded width, where the head is kCellHead bytes.
