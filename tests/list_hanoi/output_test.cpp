@@ -87,6 +87,23 @@ TEST(ListHanoiOutput, AShortWriteGoesOnWhereItStopped)
     }
 }
 
+// A run of `second` on a non-blocking pipe whose reader pauses `pause_us`
+// before each read, under `wrapper`; it must complete.
+RunResult run_on_nonblocking_pipe(long long second, unsigned pause_us,
+                                  const std::vector<std::string> &wrapper)
+{
+    RunOptions options = same_layout(second);
+    options.wrapper = wrapper;
+    options.stdout_mode = StdoutMode::Pipe;
+    options.nonblocking_stdout = true;
+    options.reader_pause_us = pause_us;
+    const RunResult run = run_program(LIST_HANOI_BIN, options);
+    EXPECT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    return run;
+}
+
 TEST(ListHanoiOutput, ANonBlockingPipeWithASlowReaderGetsTheWholeOutput)
 {
     // A standard output left non-blocking by the parent: the pipe fills
@@ -94,14 +111,7 @@ TEST(ListHanoiOutput, ANonBlockingPipeWithASlowReaderGetsTheWholeOutput)
     // must wait for room instead of failing the run.
     const long long second = second_with_nodes(11);
     const RunResult complete = complete_run(same_layout(second));
-    RunOptions options = same_layout(second);
-    options.stdout_mode = StdoutMode::Pipe;
-    options.nonblocking_stdout = true;
-    options.reader_pause_us = 100;
-    const RunResult run = run_program(LIST_HANOI_BIN, options);
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("", run.err);
+    const RunResult run = run_on_nonblocking_pipe(second, 100, {});
     EXPECT_EQ(complete.out.size(), run.piped);
     EXPECT_TRUE(output_of(complete) == output_of(run)) << "the outputs differ";
 }
@@ -115,15 +125,8 @@ TEST(ListHanoiOutput, ANonBlockingOutputFullFromTheStartGetsTheWholeOutput)
     // run with status 4 and lose the output.
     const long long second = second_with_nodes(3);
     const RunResult complete = complete_run(same_layout(second));
-    RunOptions options = same_layout(second);
-    options.wrapper = {"/bin/sh", "-c", "cat /dev/zero 2>/dev/null; exec \"$0\""};
-    options.stdout_mode = StdoutMode::Pipe;
-    options.nonblocking_stdout = true;
-    options.reader_pause_us = 20000;
-    const RunResult run = run_program(LIST_HANOI_BIN, options);
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("", run.err);
+    const RunResult run = run_on_nonblocking_pipe(
+        second, 20000, {"/bin/sh", "-c", "cat /dev/zero 2>/dev/null; exec \"$0\""});
     const std::size_t filled = run.out.find_first_not_of('\0');
     ASSERT_NE(std::string::npos, filled) << "no output after the filling";
     EXPECT_GE(filled, std::size_t{4096}) << "the pipe was not filled first";
