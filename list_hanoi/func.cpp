@@ -55,60 +55,6 @@ TaggedNode *put_at_head(TaggedNode *node, TaggedNode *list, std::int32_t value, 
 constexpr std::size_t kMaxListLine =
     3 * (kMaxAddressSize + 2) + 5 + 7 + kMaxValueSize + 4 + kTagSize + 2 + 1;
 
-// The state of a Hanoi run, handed down its recursion.
-struct HanoiRun {
-    TaggedNode **tower[kTowers];  // the towers shown, in column order
-    Output output;
-    KeptCells *kept;  // the shown towers' cells, or null to draw every display whole
-};
-
-// Writes a display of the run's towers; on a terminal, at once.
-void show_towers(HanoiRun &run)
-{
-    if (run.kept != nullptr) {
-        put_kept_display(run.output, *run.kept);
-    } else {
-        put_display(run.output, *run.tower[0], *run.tower[1], *run.tower[2]);
-    }
-    end_piece(run.output);
-}
-
-// Puts a copy of the source's head on the destination, then frees the old
-// head, so both are live for a moment; the kept cells follow the move.
-void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
-{
-    TaggedNode *disk = *source;
-    const auto value = static_cast<std::int32_t>(disk->data);
-    TaggedNode *moved = put_at_head(alloc_node_or_exit(&run.output), *destination, value, disk->s);
-    *destination = moved;
-    if (run.kept != nullptr) {
-        follow_move(*run.kept, column_of(run.tower, source), column_of(run.tower, destination),
-                    disk, moved);
-    }
-    *source = del_head(disk);
-}
-
-// The recursive Towers of Hanoi procedure of hanoi_tower for n >= 1.
-void move_tower(HanoiRun &run, std::int32_t n, TaggedNode **source, TaggedNode **destination,
-                TaggedNode **spare)
-{
-    if (n == 1) {
-        if (*destination == nullptr) {
-            show_towers(run);
-        }
-        move_head(run, source, destination);
-        if (*source == nullptr) {
-            show_towers(run);
-        }
-        return;
-    }
-    move_tower(run, n - 1, source, spare, destination);
-    show_towers(run);
-    move_head(run, source, destination);
-    show_towers(run);
-    move_tower(run, n - 1, spare, destination, source);
-}
-
 }  // namespace
 
 TaggedNode *add_head(TaggedNode *list, std::int32_t value)
@@ -271,6 +217,64 @@ void flush_output()
         end_failed_output(error, 4);
     }
 }
+
+namespace {
+
+// The state of a Hanoi run, handed down its recursion.
+struct HanoiRun {
+    TaggedNode **tower[kTowers];  // the towers shown, in column order
+    Output output;
+    KeptCells *kept;  // the shown towers' cells, or null to draw every display whole
+};
+
+// Writes a display of the run's towers; on a terminal, at once.
+void show_towers(HanoiRun &run)
+{
+    if (run.kept != nullptr) {
+        put_kept_display(run.output, *run.kept);
+    } else {
+        put_display(run.output, *run.tower[0], *run.tower[1], *run.tower[2]);
+    }
+    end_piece(run.output);
+}
+
+// Puts a copy of the source's head on the destination, then frees the old
+// head, so both are live for a moment; the kept cells follow the move.
+void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
+{
+    TaggedNode *disk = *source;
+    const auto value = static_cast<std::int32_t>(disk->data);
+    TaggedNode *moved = put_at_head(alloc_node_or_exit(&run.output), *destination, value, disk->s);
+    *destination = moved;
+    if (run.kept != nullptr) {
+        follow_move(*run.kept, column_of(run.tower, source), column_of(run.tower, destination),
+                    disk, moved);
+    }
+    *source = del_head(disk);
+}
+
+// The recursive Towers of Hanoi procedure of hanoi_tower for n >= 1.
+void move_tower(HanoiRun &run, std::int32_t n, TaggedNode **source, TaggedNode **destination,
+                TaggedNode **spare)
+{
+    if (n == 1) {
+        if (*destination == nullptr) {
+            show_towers(run);
+        }
+        move_head(run, source, destination);
+        if (*source == nullptr) {
+            show_towers(run);
+        }
+        return;
+    }
+    move_tower(run, n - 1, source, spare, destination);
+    show_towers(run);
+    move_head(run, source, destination);
+    show_towers(run);
+    move_tower(run, n - 1, spare, destination, source);
+}
+
+}  // namespace
 
 void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
                  TaggedNode **tower1, TaggedNode **tower2, TaggedNode **tower3)
