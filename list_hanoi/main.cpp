@@ -8,29 +8,23 @@
 #include <cstdlib>
 #include <ctime>
 
-namespace {
-
-// Once a write of standard output has failed, nothing more is computed or
-// written: the run ends with status 4 and the error of that write
-// (flush_output), so what reached the output is a prefix of the whole.
-void stop_if_output_failed()
-{
-    if (std::ferror(stdout) != 0) {
-        flush_output();
-    }
-}
-
-}  // namespace
-
 int main()
 {
     TaggedNode *tower1 = nullptr;
     TaggedNode *tower2 = nullptr;
     TaggedNode *tower3 = nullptr;
 
+    // The lists' text. What is pending is written before each step that
+    // may end the process at an allocation site of its own, a failure held
+    // until the lists are complete; a failed write ends the process with
+    // status 4 (on a terminal at once), or 6 for an empty list, whatever
+    // becomes of its text. What reached the output is a prefix of the whole.
+    char bytes[kListBufferSize];
+    Output lists = stdout_output(bytes, sizeof bytes);
+
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    std::puts("Generated linked list (method of head)");
-    stop_if_output_failed();
+    put_piece(lists, "Generated linked list (method of head)\n");
+    write_pending_or_hold(lists);
 
     // Values 0 to 74 are kept; the first draw of 75 or more ends the list.
     std::int32_t value = std::rand() % 100;
@@ -38,23 +32,20 @@ int main()
         tower1 = add_head(tower1, value);
         value = std::rand() % 100;
     }
-    pr(tower1);
-    stop_if_output_failed();
-    std::printf("Length of linked list is: %d\n", length(tower1));
-    stop_if_output_failed();
-    std::puts("Sorted linked list");
-    stop_if_output_failed();
+    put_list(lists, tower1);
+    char line[64];
+    const int size =
+        std::snprintf(line, sizeof line, "Length of linked list is: %d\n", length(tower1));
+    put_bytes(lists, line, static_cast<std::size_t>(size));
+    put_piece(lists, "Sorted linked list\n");
+    write_pending_or_hold(lists);
 
     sort(tower1);
-    pr(tower1);
-    stop_if_output_failed();
+    put_list(lists, tower1);
+    write_pending_or_exit(lists, tower1 == nullptr ? 6 : 4);
 
     // Tower 1 is the source, Tower 3 the destination, Tower 2 the spare; the
     // final towers stay allocated until the process ends.
     hanoi_tower(length(tower1), &tower1, &tower3, &tower2, &tower1, &tower2, &tower3);
-
-    // Text lost to a full device or a closed descriptor fails the run with
-    // status 4 instead of passing for success.
-    flush_output();
     return 0;
 }

@@ -2,6 +2,8 @@
 // display and the Towers of Hanoi mover that moves a list between towers.
 #pragma once
 
+#include "stdout_output.h"
+
 #include <cstddef>
 #include <cstdint>
 
@@ -47,10 +49,16 @@ TaggedNode *end(TaggedNode *node);
 
 // Prints one line a node from `node` to the tail, "[%14p]<-[%14p]->[%14p] "
 // with prev, the node and next, then "data: [%4ld] s[%s]", and after the last
-// node the line "-------------". Null prints the single line "[%p]". Once a
-// write of stdout's stream has failed, the next line is not printed: status 4
-// as flush_output.
+// node the line "-------------". Null prints the single line "[%p]". The
+// lines go to descriptor 1 as put_list writes them, through a buffer of
+// kListBufferSize bytes, all of them before pr returns; a failed write ends
+// the process with status 4 as the displays' writes do.
 void pr(const TaggedNode *node);
+
+// pr's lines, into `output`: on a terminal each line is written as it ends,
+// elsewhere they gather until the buffer is full or `output` is written.
+// Status 4 when a write fails.
+void put_list(Output &output, const TaggedNode *node);
 
 // Exchanges the data and all 10 tag bytes of two different nodes through a
 // scratch record taken from the heap and freed before returning; links are
@@ -75,15 +83,11 @@ std::int32_t max(std::int32_t first, std::int32_t second);
 // kDisplayFileWrite bytes to a regular file or a device, kDisplayPipeWrite
 // to a pipe or a socket, and display by display to a terminal, and all of it
 // before the run returns or a failure site ends it. A short write goes on
-// where it stopped, and one that would block (a non-blocking standard
-// output) waits until the output takes more. A failed write (or one that
-// stdout's stream reports) ends the process with status 4 after
-// "list_hanoi: write error: <description>" on standard error; nothing more is
-// written or computed.
-constexpr std::size_t kDisplayFileWrite = std::size_t{1} << 20;
-constexpr std::size_t kDisplayPipeWrite = std::size_t{64} << 10;
-constexpr std::size_t kDisplayStreamWrite = std::size_t{16} << 10;
-
+// where it stopped, an interrupted one is made again, and one that would
+// block (a non-blocking standard output) waits until the output takes more.
+// A failed write (or one that stdout's stream reports) ends the process with
+// status 4 after "list_hanoi: write error: <description>" on standard error;
+// nothing more is written or computed.
 // Writes one cell of a display row and returns the tower's cursor for the
 // next row: with count >= row and count != 0, the node cell
 // "[%14p] data: [%4ld] s[%s]|" of `cursor` (which must be a node) and its

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -355,6 +356,62 @@ TEST(HanoiRun, AValueBeyond32BitsArrivesAsItsLow32BitsSignExtended)
         EXPECT_EQ(c.arrives, displays[1][2][0].data);
         free_list(t3);
     }
+}
+
+TEST(HanoiRun, CellsAroundTheLengthOfTheFixedMovesAreCopiedWhole)
+{
+    // A cell is copied as a fixed move of 48 bytes, then the rest of a
+    // longer one: with a 14-character address and a nine-letter tag, values
+    // of 8, 9 and 10 characters make cells of 47, 48 and 49 bytes. A cell
+    // cut or run on at either side of the move fails the parse, which
+    // renders every row line again with snprintf.
+    const Towers start = {
+        Contents{{12345678, "ABCDEFGH1"}, {123456789, "ABCDEFGH2"}, {1234567890, "ABCDEFGH3"}},
+        {},
+        {}};
+    const Outcome outcome = run_and_check(start, 3, 0, 2);
+    EXPECT_EQ(expected_display_count(3), static_cast<long>(outcome.displays.size()));
+}
+
+// The bytes of the process's anonymous mappings (the heap and the stack
+// aside), as /proc/self/maps lists them.
+long anonymous_mapped_bytes()
+{
+    std::FILE *maps = std::fopen("/proc/self/maps", "r");
+    EXPECT_NE(nullptr, maps) << "/proc/self/maps could not be read";
+    long total = 0;
+    char line[512];
+    while (maps != nullptr && std::fgets(line, sizeof line, maps) != nullptr) {
+        unsigned long start = 0;
+        unsigned long stop = 0;
+        int path_at = 0;
+        if (std::sscanf(line, "%lx-%lx %*s %*s %*s %*s %n", &start, &stop, &path_at) >= 2 &&
+            (line[path_at] == '\n' || line[path_at] == '\0')) {
+            total += static_cast<long>(stop - start);
+        }
+    }
+    if (maps != nullptr) {
+        std::fclose(maps);
+    }
+    return total;
+}
+
+TEST(HanoiRun, TheRunsOwnSpaceIsGivenBackWhenItEnds)
+{
+    // A run keeps its cells and its buffer, more than a mebibyte, in a
+    // mapping of its own: ten runs that kept theirs would hold more than
+    // ten mebibytes once they returned.
+    TaggedNode *t1 = make_list({{1, "A"}, {2, "B"}});
+    TaggedNode *t2 = nullptr;
+    TaggedNode *t3 = nullptr;
+    const long before = anonymous_mapped_bytes();
+    for (int run = 0; run < 10; ++run) {
+        capture_stdout([&] { hanoi_tower(2, &t1, &t3, &t2, &t1, &t2, &t3); });
+        std::swap(t1, t3);
+    }
+    const long after = anonymous_mapped_bytes();
+    EXPECT_LT(after - before, static_cast<long>(kDisplayFileWrite)) << "bytes still mapped";
+    free_list(t1);
 }
 
 TEST(HanoiRunDeathTest, NoDisksPrintsNoLinkedListAndExitsSix)

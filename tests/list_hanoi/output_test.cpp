@@ -48,11 +48,12 @@ std::string first_lines(const std::string &text, std::size_t lines)
 
 TEST(ListHanoiOutput, AShortWriteGoesOnWhereItStopped)
 {
-    // Twelve nodes write about 3 MB: to a file, write 1 is the lists
-    // flushed from stdout's stream and the run's buffer goes out in writes
-    // of 1 MiB from write 2 on. A write that took only part of its bytes
-    // and was not made again from there would lose the rest (or, made again
-    // whole, repeat the part): the output would differ in size.
+    // Twelve nodes write about 3 MB: to a file, writes 1 to 3 are the
+    // lists (the header, the list to the sorted header, the sorted list),
+    // each before a step that may end the run, and the run's buffer goes
+    // out in writes of 1 MiB from write 4 on. A write that took only part of
+    // its bytes and was not made again from there would lose the rest (or,
+    // made again whole, repeat the part): the output would differ in size.
     const long long second = second_with_nodes(12);
     const RunResult complete = complete_run(same_layout(second));
     const struct {
@@ -60,10 +61,11 @@ TEST(ListHanoiOutput, AShortWriteGoesOnWhereItStopped)
         long bytes;
         StdoutMode mode;
     } cases[] = {
-        {1, 1, StdoutMode::Capture},              // stdio's own write of the lists
-        {2, 1, StdoutMode::Capture},              // the first write of the displays, one byte
-        {3, 4095, StdoutMode::Capture},           // a later one, all but the last byte of a page
-        {3, (1 << 20) - 1, StdoutMode::Capture},  // all but the last byte of a whole buffer
+        {1, 1, StdoutMode::Capture},              // the first write of the lists
+        {2, 1, StdoutMode::Capture},              // the lists' largest write
+        {4, 1, StdoutMode::Capture},              // the first write of the displays, one byte
+        {5, 4095, StdoutMode::Capture},           // a later one, all but the last byte of a page
+        {5, (1 << 20) - 1, StdoutMode::Capture},  // all but the last byte of a whole buffer
         {30, 7, StdoutMode::Terminal},            // a display written on its own
     };
     for (const auto &c : cases) {
@@ -85,6 +87,23 @@ TEST(ListHanoiOutput, AShortWriteGoesOnWhereItStopped)
     }
 }
 
+// A run of `second` on a non-blocking pipe whose reader pauses `pause_us`
+// before each read, under `wrapper`; it must complete.
+RunResult run_on_nonblocking_pipe(long long second, unsigned pause_us,
+                                  const std::vector<std::string> &wrapper)
+{
+    RunOptions options = same_layout(second);
+    options.wrapper = wrapper;
+    options.stdout_mode = StdoutMode::Pipe;
+    options.nonblocking_stdout = true;
+    options.reader_pause_us = pause_us;
+    const RunResult run = run_program(LIST_HANOI_BIN, options);
+    EXPECT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    return run;
+}
+
 TEST(ListHanoiOutput, ANonBlockingPipeWithASlowReaderGetsTheWholeOutput)
 {
     // A standard output left non-blocking by the parent: the pipe fills
@@ -92,16 +111,65 @@ TEST(ListHanoiOutput, ANonBlockingPipeWithASlowReaderGetsTheWholeOutput)
     // must wait for room instead of failing the run.
     const long long second = second_with_nodes(11);
     const RunResult complete = complete_run(same_layout(second));
-    RunOptions options = same_layout(second);
-    options.stdout_mode = StdoutMode::Pipe;
-    options.nonblocking_stdout = true;
-    options.reader_pause_us = 100;
-    const RunResult run = run_program(LIST_HANOI_BIN, options);
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(0, run.status);
-    EXPECT_EQ("", run.err);
+    const RunResult run = run_on_nonblocking_pipe(second, 100, {});
     EXPECT_EQ(complete.out.size(), run.piped);
     EXPECT_TRUE(output_of(complete) == output_of(run)) << "the outputs differ";
+}
+
+TEST(ListHanoiOutput, ANonBlockingOutputFullFromTheStartGetsTheWholeOutput)
+{
+    // The pipe is filled before the program starts: cat writes to the same
+    // non-blocking pipe until it is refused (EAGAIN), then the shell becomes
+    // list_hanoi, whose first write, the lists' header, finds the pipe full
+    // while the slow reader sleeps. A write that did not wait would end the
+    // run with status 4 and lose the output.
+    const long long second = second_with_nodes(3);
+    const RunResult complete = complete_run(same_layout(second));
+    const RunResult run = run_on_nonblocking_pipe(
+        second, 20000, {"/bin/sh", "-c", "cat /dev/zero 2>/dev/null; exec \"$0\""});
+    const std::size_t filled = run.out.find_first_not_of('\0');
+    ASSERT_NE(std::string::npos, filled) << "no output after the filling";
+    EXPECT_GE(filled, std::size_t{4096}) << "the pipe was not filled first";
+    RunResult program_part = run;
+    program_part.out = run.out.substr(filled);
+    EXPECT_TRUE(output_of(complete) == output_of(program_part)) << "the outputs differ";
+}
+
+TEST(ListHanoiOutput, AWriteThatWouldBlockOrIsInterruptedIsMadeAgain)
+{
+    // EAGAIN and EINTR answered once, each at the first write (the lists'
+    // header) and at a display write: to a file the fourth write is the
+    // first of the displays, on a terminal each line of the lists is a
+    // write, 2 * 3 + 5 of them for three nodes, then each display. A site
+    // that took either answer for a failure would end the run with status 4.
+    const long long second = second_with_nodes(3);
+    const struct {
+        long at;
+        StdoutMode mode;
+    } sites[] = {{1, StdoutMode::Capture},
+                 {4, StdoutMode::Capture},
+                 {1, StdoutMode::Terminal},
+                 {2 * 3 + 5 + 2, StdoutMode::Terminal}};
+    for (const auto &site : sites) {
+        RunOptions options = same_layout(second);
+        options.stdout_mode = site.mode;
+        const RunResult whole = complete_run(options);
+        for (const std::string error : {"EAGAIN", "EINTR"}) {
+            SCOPED_TRACE(error + " at write " + std::to_string(site.at) +
+                         (site.mode == StdoutMode::Terminal ? " on a terminal" : " to a file"));
+            RunOptions failing = options;
+            add_write_failure(failing, site.at, error);
+            const RunResult run = run_program(LIST_HANOI_BIN, failing);
+            ASSERT_TRUE(run.exited) << describe(run);
+            EXPECT_EQ(0, run.status);
+            EXPECT_EQ("", run.err);
+            EXPECT_EQ(std::vector<std::string>{"fail_write: failed write " +
+                                               std::to_string(site.at) + " with errno " +
+                                               std::to_string(error == "EAGAIN" ? EAGAIN : EINTR)},
+                      run.notes);
+            EXPECT_TRUE(output_of(whole) == output_of(run)) << "the outputs differ";
+        }
+    }
 }
 
 TEST(ListHanoiOutput, EveryRunWorksOnA256KiBStack)
