@@ -189,7 +189,8 @@ void expect_full_sink_waited_for(const std::string &program, std::optional<long 
     const struct {
         const char *why;
         StdoutMode mode;
-        const char *error;  // injected at the first write; none with the full pipe
+        const char *error;  // injected at the first write; none with the full pipe,
+                            // "" for a short write
         std::string note;
     } cases[] = {
         // The pipe is full when the program first writes: a program that
@@ -206,12 +207,16 @@ void expect_full_sink_waited_for(const std::string &program, std::optional<long 
          "fail_write: failed write 1 with errno " + eintr},
         {"EINTR on a terminal", StdoutMode::Terminal, "EINTR",
          "fail_write: failed write 1 with errno " + eintr},
+        // Three bytes of the first write taken: the rest must follow.
+        {"a short write", StdoutMode::Capture, "", "fail_write: short write 1 of 3 bytes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         RunOptions options = clock_options(seconds);
         options.stdout_mode = c.mode;
-        if (c.error != nullptr) {
+        if (c.error != nullptr && *c.error == '\0') {
+            add_short_write(options, 1, 3);
+        } else if (c.error != nullptr) {
             add_write_failure(options, 1, c.error);
         } else {
             options.nonblocking_stdout = true;

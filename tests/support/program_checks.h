@@ -54,7 +54,7 @@ void expect_earlier_write_failure_reported(const std::string &program, const std
 // A run whose output waits out a full sink gets its whole output and ends
 // as a captured run does: on a non-blocking pipe full from the start, and
 // with EAGAIN or EINTR answered to its first write, in a file and on a
-// terminal.
+// terminal, and with its first write taking only three bytes.
 void expect_full_sink_waited_for(const std::string &program, std::optional<long long> seconds);
 
 // `text` from its second line on (empty when it has one line or none): a
