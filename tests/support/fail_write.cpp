@@ -36,11 +36,11 @@
 namespace {
 
 struct Injector {
-    long fail_at = 0;      // 0: never fail
-    long seen = 0;         // writes to descriptor 1 so far
-    int error = EIO;       // the errno of the failed write
-    int relay = -1;        // a copy of descriptor 1 that the other writes go to
-    long short_bytes = 0;  // above 0: the k-th write writes this many bytes at most
+    long fail_at = 0;         // 0: never fail
+    long seen = 0;            // writes to descriptor 1 so far
+    int error = EIO;          // the errno of the failed write
+    int relay = -1;           // a copy of descriptor 1 that the other writes go to
+    long short_bytes = 0;     // above 0: the k-th write writes this many bytes at most
     bool found_full = false;  // a write has answered EAGAIN
 };
 

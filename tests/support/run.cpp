@@ -481,23 +481,21 @@ Streams open_streams(const RunOptions &options)
             close(spare);
         }
     }
-    require(std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) != SIG_ERR,
-            report_fd, ChildStep::SigPipe);
+    require(std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) != SIG_ERR, report_fd,
+            ChildStep::SigPipe);
     if (options.nonblocking_stdout) {
         const int flags = fcntl(STDOUT_FILENO, F_GETFL);
         require(flags >= 0 && fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0, report_fd,
                 ChildStep::NonBlocking);
     }
     require(limit(RLIMIT_STACK, options.stack_limit_kib), report_fd, ChildStep::StackLimit);
-    require(limit(RLIMIT_AS, options.address_space_limit_kib), report_fd,
-            ChildStep::AddressLimit);
+    require(limit(RLIMIT_AS, options.address_space_limit_kib), report_fd, ChildStep::AddressLimit);
     // A layout asked random stays random when the caller's is fixed.
     const int current = personality(0xffffffff);
-    const unsigned long layout =
-        options.fixed_addresses ? static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE
-                                : static_cast<unsigned long>(current) & ~ADDR_NO_RANDOMIZE;
-    if (current < 0 ||
-        (layout != static_cast<unsigned long>(current) && personality(layout) < 0)) {
+    const unsigned long layout = options.fixed_addresses
+                                     ? static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE
+                                     : static_cast<unsigned long>(current) & ~ADDR_NO_RANDOMIZE;
+    if (current < 0 || (layout != static_cast<unsigned long>(current) && personality(layout) < 0)) {
         report(report_fd, ChildStep::Layout, errno);
     }
     execve(argv.front(), argv.data(), envp.data());
@@ -552,8 +550,8 @@ std::string read_reports(int report_read, const std::string &program, RunResult 
         if (message.step == ChildStep::Layout) {
             result.layout_failure = "personality: " + text;
         } else {
-            failure = "run_program: cannot " + step_text(message.step) + " for " + program +
-                      ": " + text;
+            failure =
+                "run_program: cannot " + step_text(message.step) + " for " + program + ": " + text;
         }
     }
     return failure;
@@ -601,12 +599,12 @@ void read_while_running(pid_t child, const Launch &launch, const Streams &stream
         wait_for_full_pipe(child, launch.notes_path);
     }
     const bool slow = options.reader_pause_us > 0 || options.pipe_full_at_start;
-    result.piped = read_from(streams.pipe_read,
-                             {.chunk = slow ? std::size_t{4096} : std::size_t{65536},
-                              .pause_us = options.reader_pause_us,
-                              .most = slow ? SIZE_MAX : options.pipe_keep,
-                              .skip = streams.prefilled,
-                              .kept = slow ? &result.out : nullptr});
+    result.piped =
+        read_from(streams.pipe_read, {.chunk = slow ? std::size_t{4096} : std::size_t{65536},
+                                      .pause_us = options.reader_pause_us,
+                                      .most = slow ? SIZE_MAX : options.pipe_keep,
+                                      .skip = streams.prefilled,
+                                      .kept = slow ? &result.out : nullptr});
     close(streams.pipe_read);
 }
 
@@ -707,10 +705,10 @@ std::vector<std::string> preload_faults(const std::string &program, const RunOpt
             continue;
         }
         if (notes.clock_reads.empty() || notes.clock_reads.front() != seconds) {
-            faults.push_back(program + " never read the fixed clock of " + library +
-                             " at FIXED_TIME=" + seconds +
-                             (notes.clock_reads.empty() ? "" : ": it read " +
-                                                                   notes.clock_reads.front()));
+            faults.push_back(
+                program + " never read the fixed clock of " + library +
+                " at FIXED_TIME=" + seconds +
+                (notes.clock_reads.empty() ? "" : ": it read " + notes.clock_reads.front()));
         } else if (notes.clock_reads.size() > 1) {
             faults.push_back(library + " noted " + std::to_string(notes.clock_reads.size()) +
                              " reads of its clock in " + program + ", not only the first");
@@ -768,8 +766,8 @@ RunResult run_program(const std::string &program, const RunOptions &options)
         throw std::runtime_error(child_failure);
     }
     if (!launch.notes_path.empty()) {
-        check_preloads(program, launch.options,
-                       sort_notes(lines, child, launch.executable, result), result);
+        check_preloads(program, launch.options, sort_notes(lines, child, launch.executable, result),
+                       result);
     }
     return result;
 }

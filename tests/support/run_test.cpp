@@ -371,7 +371,11 @@ TEST(RunProgram, EachOptionHoldsInTheChild)
         void (*set)(RunOptions &options);
         const char *line;
     } cases[] = {
-        {"arguments", [](RunOptions &o) { o.args = {"a", ""}; }, "arguments 2"},
+        {"arguments",
+         [](RunOptions &o) {
+             o.args = {"a", ""};
+         },
+         "arguments 2"},
         {"an empty environment",
          [](RunOptions &o) {
              o.clear_env = true;
@@ -433,8 +437,8 @@ TEST(RunProgram, APlainRunHasTheDefaultsWhateverTheCallersAre)
             const bool fixed =
                 personality(static_cast<unsigned long>(layout) | ADDR_NO_RANDOMIZE) >= 0;
             const std::vector<std::string> lines = probed({});
-            for (const char *line : {"stdin /dev/null", "stdout file 0",
-                                     "stdout non-blocking no", "SIGPIPE default"}) {
+            for (const char *line : {"stdin /dev/null", "stdout file 0", "stdout non-blocking no",
+                                     "SIGPIPE default"}) {
                 if (!holds(lines, line)) {
                     std::fprintf(stderr, "no line \"%s\"\n", line);
                     std::_Exit(1);
@@ -453,16 +457,22 @@ TEST(RunProgram, AConditionThatCannotBeSetFailsTheRun)
         void (*set)(RunOptions &options);
         const char *told;
     } cases[] = {
-        {"a non-blocking output", {SYS_fcntl, 1, F_SETFL},
+        {"a non-blocking output",
+         {SYS_fcntl, 1, F_SETFL},
          [](RunOptions &o) { o.nonblocking_stdout = true; },
          "cannot make standard output non-blocking for " CONDITION_PROBE_BIN},
-        {"a stack limit", {SYS_prlimit64, 1, RLIMIT_STACK},
-         [](RunOptions &o) { o.stack_limit_kib = 256; }, "cannot limit the stack"},
-        {"an address space limit", {SYS_prlimit64, 1, RLIMIT_AS},
+        {"a stack limit",
+         {SYS_prlimit64, 1, RLIMIT_STACK},
+         [](RunOptions &o) { o.stack_limit_kib = 256; },
+         "cannot limit the stack"},
+        {"an address space limit",
+         {SYS_prlimit64, 1, RLIMIT_AS},
          [](RunOptions &o) { o.address_space_limit_kib = 4L << 20; },
          "cannot limit the address space"},
-        {"SIGPIPE ignored", {SYS_rt_sigaction, 0, SIGPIPE},
-         [](RunOptions &o) { o.ignore_sigpipe = true; }, "cannot set SIGPIPE's disposition"},
+        {"SIGPIPE ignored",
+         {SYS_rt_sigaction, 0, SIGPIPE},
+         [](RunOptions &o) { o.ignore_sigpipe = true; },
+         "cannot set SIGPIPE's disposition"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
