@@ -54,7 +54,7 @@ void open_whole_output(WholeOutput &output)
     stdout = stream;
 }
 
-int finish_whole_output(WholeOutput &output)
+int finish_whole_output(const WholeOutput &output)
 {
     errno = 0;
     const bool written = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;

@@ -22,4 +22,4 @@ void open_whole_output(WholeOutput &output);
 // write error: " and the first failed write's description to standard
 // error and returns 4, for a full device, a closed descriptor, or a write
 // that failed earlier, its text lost while later ones went out.
-int finish_whole_output(WholeOutput &output);
+int finish_whole_output(const WholeOutput &output);

@@ -12,7 +12,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -63,6 +65,16 @@ std::size_t read_from(int fd, const Reading &how)
         }
     }
     return counted;
+}
+
+// The pieces one after another, in one string.
+std::string joined(std::initializer_list<std::string_view> pieces)
+{
+    std::string text;
+    for (const std::string_view piece : pieces) {
+        text += piece;
+    }
+    return text;
 }
 
 // "fixed_time" for ".../libfixed_time.so": the name a library notes itself by.
@@ -542,16 +554,15 @@ std::string read_reports(int report_read, const std::string &program, RunResult 
     read_from(report_read, {.kept = &reports});
     close(report_read);
     std::string failure;
-    for (std::size_t at = 0; at + sizeof(ChildReport) <= reports.size();
-         at += sizeof(ChildReport)) {
+    for (std::size_t i = 0; i < reports.size() / sizeof(ChildReport); ++i) {
         ChildReport message = {};
-        std::memcpy(&message, reports.data() + at, sizeof message);
+        std::memcpy(&message, reports.data() + i * sizeof message, sizeof message);
         const std::string text = std::strerror(message.error);
         if (message.step == ChildStep::Layout) {
             result.layout_failure = "personality: " + text;
         } else {
-            failure =
-                "run_program: cannot " + step_text(message.step) + " for " + program + ": " + text;
+            failure = joined(
+                {"run_program: cannot ", step_text(message.step), " for ", program, ": ", text});
         }
     }
     return failure;
@@ -695,9 +706,10 @@ std::vector<std::string> preload_faults(const std::string &program, const RunOpt
     std::vector<std::string> faults;
     for (const std::string &path : options.preload) {
         const std::string name = library_name(path);
-        const std::string library = name + " (" + path + ")";
+        const std::string library = joined({name, " (", path, ")"});
         if (std::find(notes.loaded.begin(), notes.loaded.end(), name) == notes.loaded.end()) {
-            faults.push_back("the preload library " + library + " did not load into " + program);
+            faults.push_back(
+                joined({"the preload library ", library, " did not load into ", program}));
             continue;
         }
         const std::string seconds = value_in(options.env, "FIXED_TIME");
@@ -705,13 +717,13 @@ std::vector<std::string> preload_faults(const std::string &program, const RunOpt
             continue;
         }
         if (notes.clock_reads.empty() || notes.clock_reads.front() != seconds) {
-            faults.push_back(
-                program + " never read the fixed clock of " + library +
-                " at FIXED_TIME=" + seconds +
-                (notes.clock_reads.empty() ? "" : ": it read " + notes.clock_reads.front()));
+            const std::string read =
+                notes.clock_reads.empty() ? "" : ": it read " + notes.clock_reads.front();
+            faults.push_back(joined({program, " never read the fixed clock of ", library,
+                                     " at FIXED_TIME=", seconds, read}));
         } else if (notes.clock_reads.size() > 1) {
-            faults.push_back(library + " noted " + std::to_string(notes.clock_reads.size()) +
-                             " reads of its clock in " + program + ", not only the first");
+            faults.push_back(joined({library, " noted ", std::to_string(notes.clock_reads.size()),
+                                     " reads of its clock in ", program, ", not only the first"}));
         }
     }
     return faults;

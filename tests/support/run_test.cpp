@@ -317,7 +317,7 @@ void refuse(const Refusal &refusal)
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(refusal.call), 0, 3),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
-                 static_cast<unsigned>(offsetof(seccomp_data, args) + 8 * refusal.arg)),
+                 static_cast<unsigned>(offsetof(seccomp_data, args) + sizeof(__u64) * refusal.arg)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, refusal.value, jump_to_refuse,
                  static_cast<unsigned char>(1 - jump_to_refuse)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
