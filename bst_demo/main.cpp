@@ -1,29 +1,11 @@
 // bst_demo: a fixed script of insertions and deletions on a search tree with
 // parent links, printing the tree in preorder after each stage.
 #include "search_tree.h"
+#include "whole_output.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// Ends a complete run: standard output is flushed and checked, so that text
-// lost to a full device or a closed descriptor fails the run with status 4
-// instead of passing for success.
-int finish_output()
-{
-    errno = 0;
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
-        return 0;
-    }
-    if (errno != 0) {
-        std::fprintf(stderr, "bst_demo: write error: %s\n", std::strerror(errno));
-    } else {
-        std::fputs("bst_demo: write error\n", stderr);
-    }
-    return 4;
-}
 
 // Prints the tree in preorder and ends its line.
 void print_line(const TreeNode *root)
@@ -36,6 +18,8 @@ void print_line(const TreeNode *root)
 
 int main()
 {
+    WholeOutput output;
+    open_whole_output(output);
     TreeNode *root = nullptr;
 
     root = init_root(root, 65);
@@ -58,5 +42,5 @@ int main()
     print_line(root);
 
     // The last tree stays allocated until the process ends.
-    return finish_output();
+    return finish_whole_output(output);
 }

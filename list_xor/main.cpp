@@ -1,11 +1,10 @@
 // list_xor: two random lists of two-letter texts and their symmetric
 // difference. The run depends only on the clock's second at start.
 #include "text_list.h"
+#include "whole_output.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace {
@@ -33,27 +32,12 @@ void draw_text(char *buffer)
     buffer[2] = '\0';
 }
 
-// Ends a complete run: standard output is flushed and checked, so that text
-// lost to a full device or a closed descriptor fails the run with status 4
-// instead of passing for success.
-int finish_output()
-{
-    errno = 0;
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
-        return 0;
-    }
-    if (errno != 0) {
-        std::fprintf(stderr, "list_xor: write error: %s\n", std::strerror(errno));
-    } else {
-        std::fputs("list_xor: write error\n", stderr);
-    }
-    return 4;
-}
-
 }  // namespace
 
 int main()
 {
+    WholeOutput output;
+    open_whole_output(output);
     std::srand(static_cast<unsigned>(std::time(nullptr)));
 
     TextNode *a = new_empty_head();
@@ -79,5 +63,5 @@ int main()
     free_list(a);
     free_list(b);
     free_list(result);
-    return finish_output();
+    return finish_whole_output(output);
 }

@@ -1,6 +1,8 @@
-// bst_demo when a write to standard output fails early and the later ones
-// succeed: the final flush then succeeds, and only the stream's error flag
-// tells that text was lost.
+// bst_demo when its writes to standard output fail or find it full: a
+// write that fails early while the later ones succeed fails the run,
+// naming its reason, though the final flush succeeds and only the
+// stream's error flag tells that text was lost; a full sink and a write
+// interrupted or answered EAGAIN are waited out.
 #include "program_checks.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,11 @@ TEST(BstDemoWriteFailure, EarlierFailedWriteFailsTheRun)
 {
     // The run reads no clock; the first write on a terminal is the first tree, "65 ".
     expect_earlier_write_failure_reported(BST_DEMO_BIN, "bst_demo", std::nullopt);
+}
+
+TEST(BstDemoWriteFailure, AFullOrInterruptedOutputIsWaitedFor)
+{
+    expect_full_sink_waited_for(BST_DEMO_BIN, std::nullopt);
 }
 
 }  // namespace

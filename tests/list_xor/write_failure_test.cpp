@@ -1,6 +1,8 @@
-// list_xor when a write to standard output fails early and the later ones
-// succeed: the final flush then succeeds, and only the stream's error flag
-// tells that text was lost.
+// list_xor when its writes to standard output fail or find it full: a
+// write that fails early while the later ones succeed fails the run,
+// naming its reason, though the final flush succeeds and only the
+// stream's error flag tells that text was lost; a full sink and a write
+// interrupted or answered EAGAIN are waited out.
 #include "program_checks.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +13,11 @@ TEST(ListXorWriteFailure, EarlierFailedWriteFailsTheRun)
 {
     // Whatever the draws, the first write on a terminal is "Begin arrays:".
     expect_earlier_write_failure_reported(LIST_XOR_BIN, "list_xor", 1767225600);
+}
+
+TEST(ListXorWriteFailure, AFullOrInterruptedOutputIsWaitedFor)
+{
+    expect_full_sink_waited_for(LIST_XOR_BIN, 1767225600);
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 // seccomp filter traps write and writev on descriptor 1, and the SIGSYS
 // handler counts the call, then either makes it on a copy of the descriptor
 // or answers with the error. Each failure is noted (preload_note.h) as
-// "fail_write: failed write <k> with errno <number>".
+// "fail_write: failed write <k> with errno <number>", and the first write
+// made that answers EAGAIN, the output being full, as "fail_write: write
+// <k> found the output full".
 #include "preload_note.h"
 
 #include <cerrno>
@@ -34,11 +36,12 @@
 namespace {
 
 struct Injector {
-    long fail_at = 0;      // 0: never fail
-    long seen = 0;         // writes to descriptor 1 so far
-    int error = EIO;       // the errno of the failed write
-    int relay = -1;        // a copy of descriptor 1 that the other writes go to
-    long short_bytes = 0;  // above 0: the k-th write writes this many bytes at most
+    long fail_at = 0;         // 0: never fail
+    long seen = 0;            // writes to descriptor 1 so far
+    int error = EIO;          // the errno of the failed write
+    int relay = -1;           // a copy of descriptor 1 that the other writes go to
+    long short_bytes = 0;     // above 0: the k-th write writes this many bytes at most
+    bool found_full = false;  // a write has answered EAGAIN
 };
 
 // The injector's state lives for the whole process, which its signal
@@ -67,19 +70,23 @@ int parse_error(const char *text)
     return end != text && *end == '\0' && value > 0 && value < 4096 ? static_cast<int>(value) : 0;
 }
 
-// Writes the decimal digits of `value` (at least 0) at `out`, returns the end.
-char *put_number(char *out, long value)
+// Notes "<first><k><second>", then "<value><third>" when `value` is at
+// least 0: "fail_write: failed write 3 with errno 5".
+void note_write(const char *first, long k, const char *second, long value = -1,
+                const char *third = nullptr)
 {
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    while (count > 0) {
-        *out++ = digits[--count];
+    char text[160];
+    // Room for the digits of a number and the closing zero byte.
+    constexpr std::size_t limit = sizeof text - 24;
+    std::size_t length = note_append(text, 0, limit, first);
+    length += note_digits(text + length, static_cast<unsigned long long>(k));
+    length = note_append(text, length, limit, second);
+    if (value >= 0) {
+        length += note_digits(text + length, static_cast<unsigned long long>(value));
+        length = note_append(text, length, limit, third);
     }
-    return out;
+    text[length] = '\0';
+    note_preload(text);
 }
 
 #if defined(__x86_64__)
@@ -146,26 +153,18 @@ void on_trapped_write(int /*signal*/, siginfo_t *info, void *raw_context)
     long answer = 0;
     if (state.seen == state.fail_at && state.short_bytes > 0) {
         answer = write_first_bytes(info, context, state.short_bytes);
-        char text[80] = "fail_write: short write ";
-        char *out = put_number(text + std::strlen(text), state.seen);
-        const char of[] = " of ";
-        std::memcpy(out, of, sizeof of - 1);
-        out = put_number(out + sizeof of - 1, state.short_bytes);
-        const char bytes[] = " bytes";
-        std::memcpy(out, bytes, sizeof bytes);
-        note_preload(text);
+        note_write("fail_write: short write ", state.seen, " of ", state.short_bytes, " bytes");
     } else if (state.seen == state.fail_at) {
         answer = -state.error;
-        char text[64] = "fail_write: failed write ";
-        char *out = put_number(text + std::strlen(text), state.seen);
-        const char with[] = " with errno ";
-        std::memcpy(out, with, sizeof with - 1);
-        *put_number(out + sizeof with - 1, state.error) = '\0';
-        note_preload(text);
+        note_write("fail_write: failed write ", state.seen, " with errno ", state.error);
     } else {
         answer = syscall(info->si_syscall, state.relay, argument(context, 1), argument(context, 2));
         if (answer < 0) {
             answer = -errno;
+        }
+        if (answer == -EAGAIN && !state.found_full) {
+            state.found_full = true;
+            note_write("fail_write: write ", state.seen, " found the output full");
         }
     }
     set_result(context, answer);

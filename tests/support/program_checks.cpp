@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -175,8 +176,59 @@ void expect_earlier_write_failure_reported(const std::string &program, const std
     const FirstWriteFailure runs = run_with_first_write_failing(program, seconds);
     ASSERT_TRUE(runs.failed.exited) << describe(runs.failed);
     EXPECT_EQ(4, runs.failed.status);
-    EXPECT_EQ(name + ": write error\n", runs.failed.err);
+    EXPECT_EQ(name + ": write error: " + std::strerror(EIO) + "\n", runs.failed.err);
     EXPECT_EQ(without_first_line(runs.complete.out), runs.failed.out);
+}
+
+void expect_full_sink_waited_for(const std::string &program, std::optional<long long> seconds)
+{
+    const RunResult captured = run_program(program, clock_options(seconds));
+    ASSERT_TRUE(captured.exited) << describe(captured);
+    const std::string eagain = std::to_string(EAGAIN);
+    const std::string eintr = std::to_string(EINTR);
+    const struct {
+        const char *why;
+        StdoutMode mode;
+        const char *error;  // injected at the first write; none with the full pipe,
+                            // "" for a short write
+        std::string note;
+    } cases[] = {
+        // The pipe is full when the program first writes: a program that
+        // takes EAGAIN for a failure loses its whole output.
+        {"a non-blocking pipe full from the start", StdoutMode::Pipe, nullptr,
+         "fail_write: write 1 found the output full"},
+        {"EAGAIN in a file", StdoutMode::Capture, "EAGAIN",
+         "fail_write: failed write 1 with errno " + eagain},
+        // On a terminal the first write is the first line alone, which a
+        // program that does not resume would lose.
+        {"EAGAIN on a terminal", StdoutMode::Terminal, "EAGAIN",
+         "fail_write: failed write 1 with errno " + eagain},
+        {"EINTR in a file", StdoutMode::Capture, "EINTR",
+         "fail_write: failed write 1 with errno " + eintr},
+        {"EINTR on a terminal", StdoutMode::Terminal, "EINTR",
+         "fail_write: failed write 1 with errno " + eintr},
+        // Three bytes of the first write taken: the rest must follow.
+        {"a short write", StdoutMode::Capture, "", "fail_write: short write 1 of 3 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        RunOptions options = clock_options(seconds);
+        options.stdout_mode = c.mode;
+        if (c.error != nullptr && *c.error == '\0') {
+            add_short_write(options, 1, 3);
+        } else if (c.error != nullptr) {
+            add_write_failure(options, 1, c.error);
+        } else {
+            options.nonblocking_stdout = true;
+            options.pipe_full_at_start = true;
+        }
+        const RunResult run = run_program(program, options);
+        ASSERT_TRUE(run.exited) << describe(run);
+        EXPECT_EQ(captured.status, run.status);
+        EXPECT_EQ(captured.err, run.err);
+        EXPECT_EQ(captured.out, run.out);
+        EXPECT_EQ(std::vector<std::string>{c.note}, run.notes);
+    }
 }
 
 std::string masked_addresses(const std::string &text)

@@ -46,9 +46,16 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program,
 // With the first write failing as in run_with_first_write_failing, a run
 // that carries on to the end, whose final flush succeeds and whose stream's
 // error flag alone tells that text was lost: status 4, "<name>: write
-// error" and the complete run's output without its first line.
+// error: Input/output error", naming the failed write's reason, and the
+// complete run's output without its first line.
 void expect_earlier_write_failure_reported(const std::string &program, const std::string &name,
                                            std::optional<long long> seconds);
+
+// A run whose output waits out a full sink gets its whole output and ends
+// as a captured run does: on a non-blocking pipe full from the start, and
+// with EAGAIN or EINTR answered to its first write, in a file and on a
+// terminal, and with its first write taking only three bytes.
+void expect_full_sink_waited_for(const std::string &program, std::optional<long long> seconds);
 
 // `text` from its second line on (empty when it has one line or none): a
 // terminal's first write holds the first line.

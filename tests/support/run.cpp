@@ -5,55 +5,82 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <initializer_list>
 #include <stdexcept>
+#include <string_view>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// Everything that can still be read from `fd`, until end of file or an
-// error (a pseudo-terminal's master reads EIO once the child is gone).
-std::string drain(int fd)
+namespace fs = std::filesystem;
+
+// How a reader reads its descriptor: reads of at most `chunk` bytes, each
+// after a pause of `pause_us` microseconds, until end of file, an error (a
+// pseudo-terminal's master reads EIO once the child is gone) or `most`
+// bytes. The first `skip` bytes are read but neither counted nor kept; the
+// others are appended to `kept` when it is not null.
+struct Reading {
+    std::size_t chunk = 65536;
+    unsigned pause_us = 0;
+    std::size_t most = SIZE_MAX;
+    std::size_t skip = 0;
+    std::string *kept = nullptr;
+};
+
+// Reads `fd` as `how` says; returns the bytes counted.
+std::size_t read_from(int fd, const Reading &how)
 {
-    std::string text;
-    char chunk[65536];
-    for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            text.append(chunk, static_cast<std::size_t>(got));
-        } else if (got < 0 && errno == EINTR) {
+    std::string chunk(how.chunk, '\0');
+    std::size_t skipped = 0;
+    std::size_t counted = 0;
+    while (counted < how.most) {
+        if (how.pause_us > 0) {
+            usleep(how.pause_us);
+        }
+        const ssize_t got = read(fd, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR) {
             continue;
-        } else {
-            return text;
+        }
+        if (got <= 0) {
+            break;
+        }
+        const auto size = static_cast<std::size_t>(got);
+        const std::size_t dropped = std::min(size, how.skip - skipped);
+        skipped += dropped;
+        counted += size - dropped;
+        if (how.kept != nullptr) {
+            how.kept->append(chunk.data() + dropped, size - dropped);
         }
     }
+    return counted;
 }
 
-std::string folder_of(const std::string &path)
+// The pieces one after another, in one string.
+std::string joined(std::initializer_list<std::string_view> pieces)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string file_name_of(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string text;
+    for (const std::string_view piece : pieces) {
+        text += piece;
+    }
+    return text;
 }
 
 // "fixed_time" for ".../libfixed_time.so": the name a library notes itself by.
 std::string library_name(const std::string &path)
 {
-    std::string name = file_name_of(path);
+    std::string name = fs::path(path).filename().string();
     if (name.starts_with("lib")) {
         name.erase(0, 3);
     }
@@ -90,32 +117,68 @@ std::string value_in(const std::vector<std::string> &env, const std::string &nam
     return value;
 }
 
-// The loader splits LD_PRELOAD at blanks and colons, so a library path
-// that holds a blank cannot go there: LD_PRELOAD gets the file names alone,
-// and the loader finds them along LD_LIBRARY_PATH, which it splits at
-// colons and semicolons only.
+// Whether the loader takes `text` whole in LD_PRELOAD (split at blanks and
+// colons) or in LD_LIBRARY_PATH (split at colons and semicolons).
+bool whole_in_preload_list(const std::string &text)
+{
+    return text.find_first_of(" \t\n:") == std::string::npos;
+}
+bool whole_in_library_path(const std::string &text)
+{
+    return text.find_first_of(":;") == std::string::npos;
+}
+
+// A private folder for the links to libraries that the loader could not
+// reach where they are, under the temporary folder, or under /tmp when
+// the temporary folder's own path holds a colon or a semicolon.
+fs::path make_links_folder()
+{
+    std::error_code error;
+    fs::path base = fs::temp_directory_path(error);
+    if (error || !whole_in_library_path(base.string()) || !whole_in_preload_list(base.string())) {
+        base = "/tmp";
+    }
+    std::string pattern = (base / "demo-preload-links-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("run_program: cannot make a folder in " + base.string() + ": " +
+                                 std::strerror(errno));
+    }
+    return pattern;
+}
+
+// LD_PRELOAD gets the libraries' file names and LD_LIBRARY_PATH their
+// folders, so that a folder may hold blanks. A library whose file name or
+// folder the loader would split is reached through a link in `links`,
+// which is made on first need.
 std::vector<std::string> preload_environment(const std::vector<std::string> &preload,
-                                             const std::string &notes_path)
+                                             const std::string &notes_path, fs::path &links)
 {
     std::string names;
     std::string folders;
-    for (const std::string &path : preload) {
-        const std::string name = file_name_of(path);
-        const std::string folder = folder_of(path);
-        if (name.find_first_of(" \t\n:") != std::string::npos ||
-            folder.find_first_of(":;") != std::string::npos) {
-            throw std::runtime_error("run_program: cannot preload " + path +
-                                     ": its name holds a blank or its folder a ':' or ';'");
+    for (std::size_t i = 0; i < preload.size(); ++i) {
+        const fs::path path(preload[i]);
+        std::string name = path.filename().string();
+        std::string folder = path.parent_path().string();
+        if (!whole_in_preload_list(name) || !whole_in_library_path(folder)) {
+            if (links.empty()) {
+                links = make_links_folder();
+            }
+            name = "preload" + std::to_string(i) + ".so";
+            fs::create_symlink(fs::absolute(path), links / name);
+            folder = links.string();
         }
-        names += (names.empty() ? "" : ":") + name;
-        folders += (folders.empty() ? "" : ":") + folder;
+        names += names.empty() ? "" : ":";
+        names += name;
+        folders += folders.empty() ? "" : ":";
+        folders += folder;
     }
     return {"LD_PRELOAD=" + names, "LD_LIBRARY_PATH=" + folders, "PRELOAD_NOTES=" + notes_path};
 }
 
 // The inherited environment less the helpers' variables and those that
 // the test sets, then the test's own, then the preloads'.
-std::vector<std::string> child_environment(const RunOptions &options, const std::string &notes_path)
+std::vector<std::string> child_environment(const RunOptions &options, const std::string &notes_path,
+                                           fs::path &links)
 {
     std::vector<std::string> dropped(std::begin(kHelperVariables), std::end(kHelperVariables));
     for (const std::string &entry : options.env) {
@@ -130,7 +193,8 @@ std::vector<std::string> child_environment(const RunOptions &options, const std:
     }
     env.insert(env.end(), options.env.begin(), options.env.end());
     if (!options.preload.empty()) {
-        const std::vector<std::string> loader = preload_environment(options.preload, notes_path);
+        const std::vector<std::string> loader =
+            preload_environment(options.preload, notes_path, links);
         env.insert(env.end(), loader.begin(), loader.end());
     }
     return env;
@@ -147,62 +211,84 @@ std::vector<char *> pointers(std::vector<std::string> &strings)
     return out;
 }
 
+// The steps of the child between the fork and the exec that can fail.
+enum class ChildStep : char {
+    Streams,       // its standard streams put in place
+    SigPipe,       // SIGPIPE ignored, or set back to its default
+    NonBlocking,   // O_NONBLOCK on standard output
+    StackLimit,    // RLIMIT_STACK
+    AddressLimit,  // RLIMIT_AS
+    Layout,        // personality: the layout stays as it was, the run goes on
+    Exec,
+};
+
+std::string step_text(ChildStep step)
+{
+    switch (step) {
+    case ChildStep::Streams:
+        return "put its standard streams in place";
+    case ChildStep::SigPipe:
+        return "set SIGPIPE's disposition";
+    case ChildStep::NonBlocking:
+        return "make standard output non-blocking";
+    case ChildStep::StackLimit:
+        return "limit the stack";
+    case ChildStep::AddressLimit:
+        return "limit the address space";
+    case ChildStep::Layout:
+        return "set the address layout";
+    case ChildStep::Exec:
+        break;
+    }
+    return "start";
+}
+
+// What the child reports to the parent before exec, on a pipe closed on
+// exec: which step failed and its errno.
+struct ChildReport {
+    ChildStep step;
+    int error;
+};
+
+// In the child: tells the parent that `step` failed with `error`. A child
+// that cannot tell ends at once with status 126, so that a failure is never
+// taken for a run.
+void report(int fd, ChildStep step, int error)
+{
+    const ChildReport message = {step, error};
+    ssize_t written = -1;
+    while ((written = write(fd, &message, sizeof message)) < 0 && errno == EINTR) {
+    }
+    if (written != static_cast<ssize_t>(sizeof message)) {
+        _exit(126);
+    }
+}
+
+// In the child: reports `step` with errno and ends, status 127, when `done`
+// is false.
+void require(bool done, int fd, ChildStep step)
+{
+    if (!done) {
+        report(fd, step, errno);
+        _exit(127);
+    }
+}
+
 // In the child: puts `fd` on `target`, or closes `target` when `fd` < 0.
-void place(int fd, int target)
+bool place(int fd, int target)
 {
     if (fd < 0) {
         close(target);
-    } else if (fd != target) {
-        dup2(fd, target);
+        return true;
     }
-}
-
-// Reads `keep` bytes from `fd`, or all there is when fewer come, then
-// closes it, as a reader that leaves; returns the bytes read.
-std::size_t read_and_leave(int fd, std::size_t keep)
-{
-    std::size_t read_so_far = 0;
-    char chunk[65536];
-    while (read_so_far < keep) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            read_so_far += static_cast<std::size_t>(got);
-        } else if (got < 0 && errno == EINTR) {
-            continue;
-        } else {
-            break;
-        }
-    }
-    close(fd);
-    return read_so_far;
-}
-
-// Reads `fd` to its end, pausing `pause_us` microseconds before each read
-// of at most 4 KiB, as a reader slower than its writer; returns what it read.
-std::string read_slowly(int fd, unsigned pause_us)
-{
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        usleep(pause_us);
-        const ssize_t got = read(fd, chunk, sizeof chunk);
-        if (got > 0) {
-            text.append(chunk, static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EINTR) {
-            break;
-        }
-    }
-    close(fd);
-    return text;
+    return fd == target || dup2(fd, target) == target;
 }
 
 // In the child: the resource limit `resource` at `kib` KiB, when above 0.
-void limit(int resource, long kib)
+bool limit(int resource, long kib)
 {
-    if (kib > 0) {
-        const rlimit value = {static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
-        setrlimit(resource, &value);
-    }
+    const rlimit value = {static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
+    return kib <= 0 || setrlimit(resource, &value) == 0;
 }
 
 // A pseudo-terminal in raw mode, so that no byte written to it changes:
@@ -231,36 +317,17 @@ Terminal open_terminal()
     return terminal;
 }
 
-// What the child reports to the parent before exec, on a pipe closed on
-// exec: which step failed and its errno.
-struct ChildReport {
-    char step;  // 'P': personality, so the layout is not fixed; 'X': execve
-    int error;
-};
-
-// In the child: tells the parent that `step` failed with `error`. A child
-// that cannot tell ends at once with status 126, so that a failure is never
-// taken for a run.
-void report(int fd, char step, int error)
-{
-    const ChildReport message = {step, error};
-    ssize_t written = -1;
-    while ((written = write(fd, &message, sizeof message)) < 0 && errno == EINTR) {
-    }
-    if (written != static_cast<ssize_t>(sizeof message)) {
-        _exit(126);
-    }
-}
-
 // The notes file that the preload libraries append to (preload_note.h).
 std::string make_notes_file()
 {
-    const char *folder = std::getenv("TMPDIR");
-    std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
-                       "/demo-preload-XXXXXX";
+    std::error_code error;
+    const fs::path folder = fs::temp_directory_path(error);
+    std::string path = ((error ? fs::path("/tmp") : folder) / "demo-preload-XXXXXX").string();
     const int fd = mkstemp(path.data());
     if (fd < 0) {
-        throw std::runtime_error("run_program: cannot make a notes file in " + folder_of(path));
+        throw std::runtime_error("run_program: cannot make a notes file in " +
+                                 fs::path(path).parent_path().string() + ": " +
+                                 std::strerror(errno));
     }
     close(fd);
     return path;
@@ -277,12 +344,34 @@ std::vector<std::string> read_lines(const std::string &path)
     return lines_of(text);
 }
 
+// The options as run: with the pipe full at the start, the write failure
+// injector is loaded, failing no write, to note when the program finds it
+// full.
+RunOptions effective_options(const RunOptions &options)
+{
+    if (!options.pipe_full_at_start) {
+        return options;
+    }
+    if (options.stdout_mode != StdoutMode::Pipe || !options.nonblocking_stdout) {
+        throw std::invalid_argument(
+            "run_program: pipe_full_at_start needs StdoutMode::Pipe and nonblocking_stdout");
+    }
+    RunOptions effective = options;
+    if (std::find(options.preload.begin(), options.preload.end(), FAIL_WRITE_LIB) ==
+        options.preload.end()) {
+        add_write_failure(effective, 0x7fffffffL);
+    }
+    return effective;
+}
+
 // Everything a run needs before it starts: its command line, its
-// environment and its notes file.
+// environment, its notes file and the links to its preloads.
 struct Launch {
+    RunOptions options;  // the options as run
     std::vector<std::string> argv;
     std::vector<std::string> env;
     std::string notes_path;  // empty without preloads
+    fs::path links;          // empty when every preload is reached where it is
     // How the program names itself in its notes: its executable with every
     // link resolved, as /proc/self/exe reads.
     std::string executable;
@@ -291,13 +380,14 @@ struct Launch {
 Launch prepare_launch(const std::string &program, const RunOptions &options)
 {
     Launch launch;
+    launch.options = effective_options(options);
     launch.argv = options.wrapper;
     launch.argv.push_back(program);
     launch.argv.insert(launch.argv.end(), options.args.begin(), options.args.end());
-    launch.notes_path = options.preload.empty() ? "" : make_notes_file();
-    launch.env = child_environment(options, launch.notes_path);
+    launch.notes_path = launch.options.preload.empty() ? "" : make_notes_file();
+    launch.env = child_environment(launch.options, launch.notes_path, launch.links);
     std::error_code error;
-    launch.executable = std::filesystem::canonical(program, error).string();
+    launch.executable = fs::canonical(program, error).string();
     if (error) {
         launch.executable = program;
     }
@@ -313,7 +403,37 @@ struct Streams {
     int out_fd = -1;
     Terminal terminal;
     int pipe_read = -1;
+    std::size_t prefilled = 0;  // bytes put in the pipe before the start
 };
+
+// Fills the pipe whose write end is `fd` until it takes no more; returns
+// the bytes written.
+std::size_t fill_pipe(int fd)
+{
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) {
+        throw std::runtime_error(std::string("run_program: fcntl: ") + std::strerror(errno));
+    }
+    const std::string block(4096, 'f');
+    std::size_t filled = 0;
+    ssize_t put = 0;
+    while ((put = write(fd, block.data(), block.size())) > 0) {
+        filled += static_cast<std::size_t>(put);
+    }
+    fcntl(fd, F_SETFL, flags);
+    return filled;
+}
+
+// Opens `path` as the child's `what`.
+int open_for_child(const std::string &path, int flags, const char *what)
+{
+    const int fd = open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        throw std::runtime_error("run_program: cannot open " + path + " as " + what + ": " +
+                                 std::strerror(errno));
+    }
+    return fd;
+}
 
 Streams open_streams(const RunOptions &options)
 {
@@ -324,9 +444,9 @@ Streams open_streams(const RunOptions &options)
         throw std::runtime_error("run_program: tmpfile failed");
     }
     if (options.stdin_mode == StdinMode::DevNull) {
-        streams.in_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        streams.in_fd = open_for_child("/dev/null", O_RDONLY, "standard input");
     } else if (options.stdin_mode == StdinMode::File) {
-        streams.in_fd = open(options.stdin_file.c_str(), O_RDONLY | O_CLOEXEC);
+        streams.in_fd = open_for_child(options.stdin_file, O_RDONLY, "standard input");
     }
     switch (options.stdout_mode) {
     case StdoutMode::Capture:
@@ -343,13 +463,14 @@ Streams open_streams(const RunOptions &options)
         }
         streams.pipe_read = ends[0];
         streams.out_fd = ends[1];
+        streams.prefilled = options.pipe_full_at_start ? fill_pipe(ends[1]) : 0;
         break;
     }
     case StdoutMode::DevNull:
-        streams.out_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        streams.out_fd = open_for_child("/dev/null", O_WRONLY, "standard output");
         break;
     case StdoutMode::DevFull:
-        streams.out_fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        streams.out_fd = open_for_child("/dev/full", O_WRONLY, "standard output");
         break;
     case StdoutMode::Closed:
         break;
@@ -357,43 +478,46 @@ Streams open_streams(const RunOptions &options)
     return streams;
 }
 
-// In the child: its standard streams, SIGPIPE and address layout as asked,
-// then the exec. Reports a failed step on `report_fd`.
+// In the child: its standard streams, SIGPIPE, non-blocking output, limits
+// and address layout as asked, then the exec. A step that fails is reported
+// on `report_fd` and ends the child, but for the layout, which is reported
+// and run with.
 [[noreturn]] void become_program(const std::vector<char *> &argv, const std::vector<char *> &envp,
                                  const Streams &streams, const RunOptions &options, int report_fd)
 {
-    place(streams.in_fd, STDIN_FILENO);
-    place(streams.out_fd, STDOUT_FILENO);
-    place(fileno(streams.err), STDERR_FILENO);
+    require(place(streams.in_fd, STDIN_FILENO) && place(streams.out_fd, STDOUT_FILENO) &&
+                place(fileno(streams.err), STDERR_FILENO),
+            report_fd, ChildStep::Streams);
     for (const int spare : {fileno(streams.out), fileno(streams.err), streams.in_fd}) {
         if (spare > STDERR_FILENO) {
             close(spare);
         }
     }
-    if (options.ignore_sigpipe) {
-        std::signal(SIGPIPE, SIG_IGN);
-    }
+    require(std::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL) != SIG_ERR, report_fd,
+            ChildStep::SigPipe);
     if (options.nonblocking_stdout) {
-        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        require(flags >= 0 && fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0, report_fd,
+                ChildStep::NonBlocking);
     }
-    limit(RLIMIT_STACK, options.stack_limit_kib);
-    limit(RLIMIT_AS, options.address_space_limit_kib);
-    if (options.fixed_addresses) {
-        const int current = personality(0xffffffff);
-        if (current < 0 ||
-            personality(static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE) < 0) {
-            report(report_fd, 'P', errno);
-        }
+    require(limit(RLIMIT_STACK, options.stack_limit_kib), report_fd, ChildStep::StackLimit);
+    require(limit(RLIMIT_AS, options.address_space_limit_kib), report_fd, ChildStep::AddressLimit);
+    // A layout asked random stays random when the caller's is fixed.
+    const int current = personality(0xffffffff);
+    const unsigned long layout = options.fixed_addresses
+                                     ? static_cast<unsigned long>(current) | ADDR_NO_RANDOMIZE
+                                     : static_cast<unsigned long>(current) & ~ADDR_NO_RANDOMIZE;
+    if (current < 0 || (layout != static_cast<unsigned long>(current) && personality(layout) < 0)) {
+        report(report_fd, ChildStep::Layout, errno);
     }
     execve(argv.front(), argv.data(), envp.data());
-    report(report_fd, 'X', errno);
+    report(report_fd, ChildStep::Exec, errno);
     _exit(127);
 }
 
 // Starts the child; returns its process id and the read end of the pipe
 // it reports on.
-pid_t start_child(Launch &launch, const Streams &streams, const RunOptions &options,
-                  int &report_read)
+pid_t start_child(Launch &launch, const Streams &streams, int &report_read)
 {
     int report_pipe[2] = {-1, -1};
     if (pipe2(report_pipe, O_CLOEXEC) != 0) {
@@ -408,13 +532,13 @@ pid_t start_child(Launch &launch, const Streams &streams, const RunOptions &opti
         throw std::runtime_error(std::string("run_program: fork: ") + std::strerror(errno));
     }
     if (child == 0) {
-        become_program(argv, envp, streams, options, report_pipe[1]);
+        become_program(argv, envp, streams, launch.options, report_pipe[1]);
     }
     close(report_pipe[1]);
     if (streams.in_fd >= 0) {
         close(streams.in_fd);
     }
-    if (streams.out_fd >= 0 && options.stdout_mode != StdoutMode::Capture) {
+    if (streams.out_fd >= 0 && launch.options.stdout_mode != StdoutMode::Capture) {
         close(streams.out_fd);
     }
     report_read = report_pipe[0];
@@ -422,40 +546,77 @@ pid_t start_child(Launch &launch, const Streams &streams, const RunOptions &opti
 }
 
 // What the child reported before its exec: the layout failure goes into
-// `result`; returns the exec's failure, empty when the exec was made. The
-// pipe reads end of file at the exec or the child's end.
-std::string read_reports(int report_read, RunResult &result)
+// `result`; returns the message of the step that failed, empty when the
+// exec was made. The pipe reads end of file at the exec or the child's end.
+std::string read_reports(int report_read, const std::string &program, RunResult &result)
 {
-    const std::string reports = drain(report_read);
+    std::string reports;
+    read_from(report_read, {.kept = &reports});
     close(report_read);
-    std::string exec_failure;
-    for (std::size_t at = 0; at + sizeof(ChildReport) <= reports.size();
-         at += sizeof(ChildReport)) {
+    std::string failure;
+    for (std::size_t i = 0; i < reports.size() / sizeof(ChildReport); ++i) {
         ChildReport message = {};
-        std::memcpy(&message, reports.data() + at, sizeof message);
+        std::memcpy(&message, reports.data() + i * sizeof message, sizeof message);
         const std::string text = std::strerror(message.error);
-        if (message.step == 'P') {
+        if (message.step == ChildStep::Layout) {
             result.layout_failure = "personality: " + text;
         } else {
-            exec_failure = text;
+            failure = joined(
+                {"run_program: cannot ", step_text(message.step), " for ", program, ": ", text});
         }
     }
-    return exec_failure;
+    return failure;
+}
+
+// Whether the child has ended, leaving it to be waited for.
+bool has_ended(pid_t child)
+{
+    siginfo_t info = {};
+    return waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == child;
+}
+
+// With the pipe full at the start: waits until the program has found it
+// full, as the write failure injector notes, or has ended.
+void wait_for_full_pipe(pid_t child, const std::string &notes_path)
+{
+    for (;;) {
+        for (const std::string &line : read_lines(notes_path)) {
+            if (line.find("] fail_write: ") != std::string::npos &&
+                line.ends_with("found the output full")) {
+                return;
+            }
+        }
+        if (has_ended(child)) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 // Reads the terminal or the pipe while the program runs.
-void read_while_running(const Streams &streams, const RunOptions &options, RunResult &result)
+void read_while_running(pid_t child, const Launch &launch, const Streams &streams,
+                        RunResult &result)
 {
+    const RunOptions &options = launch.options;
     if (options.stdout_mode == StdoutMode::Terminal) {
-        result.out = drain(streams.terminal.master);
+        read_from(streams.terminal.master, {.kept = &result.out});
         close(streams.terminal.master);
     }
-    if (streams.pipe_read >= 0 && options.reader_pause_us > 0) {
-        result.out = read_slowly(streams.pipe_read, options.reader_pause_us);
-        result.piped = result.out.size();
-    } else if (streams.pipe_read >= 0) {
-        result.piped = read_and_leave(streams.pipe_read, options.pipe_keep);
+    if (streams.pipe_read < 0) {
+        return;
     }
+    if (options.pipe_full_at_start) {
+        wait_for_full_pipe(child, launch.notes_path);
+    }
+    const bool slow = options.reader_pause_us > 0 || options.pipe_full_at_start;
+    result.piped =
+        read_from(streams.pipe_read, {.chunk = slow ? std::size_t{4096} : std::size_t{65536},
+                                      .pause_us = options.reader_pause_us,
+                                      .most = slow ? SIZE_MAX : options.pipe_keep,
+                                      .skip = streams.prefilled,
+                                      .kept = slow ? &result.out : nullptr});
+    close(streams.pipe_read);
 }
 
 void wait_for(pid_t child, RunResult &result)
@@ -483,9 +644,9 @@ void read_captured(const Streams &streams, const RunOptions &options, RunResult 
 
 // The notes that the program itself wrote, sorted out.
 struct ProgramNotes {
-    std::vector<std::string> loaded;  // the libraries that noted their loading
-    std::string clock_read;           // the seconds the fixed clock answered first
-    std::vector<std::string> others;  // notes of other processes, whole
+    std::vector<std::string> loaded;       // the libraries that noted their loading
+    std::vector<std::string> clock_reads;  // the seconds of each noted read of the fixed clock
+    std::vector<std::string> others;       // notes of other processes, whole
 };
 
 // The number that follows `prefix` in `note`, into `value`; false when
@@ -505,8 +666,13 @@ bool read_counted(const std::string &note, const std::string &prefix, long &valu
 ProgramNotes sort_notes(const std::vector<std::string> &lines, pid_t child,
                         const std::string &executable, RunResult &result)
 {
-    const std::string own =
-        "[" + std::to_string(child) + " " + executable.substr(0, kNoteExecutableLength) + "] ";
+    std::string own = "[";
+    own += std::to_string(child);
+    own += ' ';
+    own.append(executable, 0, kNoteExecutableLength);
+    own += "] ";
+    const std::string loaded = "loaded ";
+    const std::string clock_read = "fixed_time: clock read as ";
     ProgramNotes notes;
     long counted = 0;
     for (const std::string &line : lines) {
@@ -515,10 +681,10 @@ ProgramNotes sort_notes(const std::vector<std::string> &lines, pid_t child,
             continue;
         }
         const std::string note = line.substr(own.size());
-        if (note.starts_with("loaded ")) {
-            notes.loaded.push_back(note.substr(7));
-        } else if (note.starts_with("fixed_time: clock read as ")) {
-            notes.clock_read = note.substr(std::strlen("fixed_time: clock read as "));
+        if (note.starts_with(loaded)) {
+            notes.loaded.push_back(note.substr(loaded.size()));
+        } else if (note.starts_with(clock_read)) {
+            notes.clock_reads.push_back(note.substr(clock_read.size()));
         } else if (read_counted(note, "fail_alloc: allocations ", counted)) {
             result.allocations = counted;
         } else if (read_counted(note, "peak_memory: KiB ", counted)) {
@@ -530,51 +696,59 @@ ProgramNotes sort_notes(const std::vector<std::string> &lines, pid_t child,
     return notes;
 }
 
-// Throws, naming the library, when a library of `options.preload` has not
-// noted its loading in the program, or when the clock was fixed and the
-// program did not read it at the seconds given.
+// What is wrong with the preloads of a run, one line each: a library of
+// `options.preload` that has not noted its loading in the program, or a
+// fixed clock that the program did not read, or read at other seconds, or
+// noted more than once.
+std::vector<std::string> preload_faults(const std::string &program, const RunOptions &options,
+                                        const ProgramNotes &notes)
+{
+    std::vector<std::string> faults;
+    for (const std::string &path : options.preload) {
+        const std::string name = library_name(path);
+        const std::string library = joined({name, " (", path, ")"});
+        if (std::find(notes.loaded.begin(), notes.loaded.end(), name) == notes.loaded.end()) {
+            faults.push_back(
+                joined({"the preload library ", library, " did not load into ", program}));
+            continue;
+        }
+        const std::string seconds = value_in(options.env, "FIXED_TIME");
+        if (name != "fixed_time" || seconds.empty()) {
+            continue;
+        }
+        if (notes.clock_reads.empty() || notes.clock_reads.front() != seconds) {
+            const std::string read =
+                notes.clock_reads.empty() ? "" : ": it read " + notes.clock_reads.front();
+            faults.push_back(joined({program, " never read the fixed clock of ", library,
+                                     " at FIXED_TIME=", seconds, read}));
+        } else if (notes.clock_reads.size() > 1) {
+            faults.push_back(joined({library, " noted ", std::to_string(notes.clock_reads.size()),
+                                     " reads of its clock in ", program, ", not only the first"}));
+        }
+    }
+    return faults;
+}
+
+// Throws when the preloads of the run have a fault: the faults, the notes
+// of other processes, then the run.
 void check_preloads(const std::string &program, const RunOptions &options,
                     const ProgramNotes &notes, const RunResult &result)
 {
-    std::string failure;
-    for (const std::string &path : options.preload) {
-        const std::string name = library_name(path);
-        std::string library = name;
-        library += " (";
-        library += path;
-        library += ")";
-        if (std::find(notes.loaded.begin(), notes.loaded.end(), name) == notes.loaded.end()) {
-            failure += "the preload library ";
-            failure += library;
-            failure += " did not load into ";
-            failure += program;
-            failure += "\n";
-        } else if (name == "fixed_time") {
-            const std::string seconds = value_in(options.env, "FIXED_TIME");
-            if (!seconds.empty() && notes.clock_read != seconds) {
-                failure += program;
-                failure += " never read the fixed clock of ";
-                failure += library;
-                failure += " at FIXED_TIME=";
-                failure += seconds;
-                failure += notes.clock_read.empty() ? "" : ": it read " + notes.clock_read;
-                failure += "\n";
-            }
-        }
-    }
-    if (failure.empty()) {
+    const std::vector<std::string> faults = preload_faults(program, options, notes);
+    if (faults.empty()) {
         return;
     }
-    for (const std::string &note : result.notes) {
-        failure += note + "\n";
+    std::string message;
+    for (const std::string &fault : faults) {
+        message += fault + "\n";
     }
     if (!notes.others.empty()) {
-        failure += "--- noted by other processes than the program ---\n";
+        message += "--- noted by other processes than the program ---\n";
         for (const std::string &line : notes.others) {
-            failure += line + "\n";
+            message += line + "\n";
         }
     }
-    throw std::runtime_error(failure + describe(result));
+    throw std::runtime_error(message + describe(result));
 }
 
 }  // namespace
@@ -582,28 +756,33 @@ void check_preloads(const std::string &program, const RunOptions &options,
 RunResult run_program(const std::string &program, const RunOptions &options)
 {
     Launch launch = prepare_launch(program, options);
-    const Streams streams = open_streams(options);
+    const Streams streams = open_streams(launch.options);
     int report_read = -1;
-    const pid_t child = start_child(launch, streams, options, report_read);
+    const pid_t child = start_child(launch, streams, report_read);
 
     RunResult result;
-    const std::string exec_failure = read_reports(report_read, result);
-    read_while_running(streams, options, result);
+    const std::string child_failure = read_reports(report_read, launch.argv.front(), result);
+    read_while_running(child, launch, streams, result);
     wait_for(child, result);
-    read_captured(streams, options, result);
-    if (!exec_failure.empty()) {
-        throw std::runtime_error("run_program: cannot start " + launch.argv.front() + ": " +
-                                 exec_failure);
+    read_captured(streams, launch.options, result);
+    if (!launch.links.empty()) {
+        std::error_code ignored;
+        fs::remove_all(launch.links, ignored);
+    }
+    std::vector<std::string> lines;
+    if (!launch.notes_path.empty()) {
+        lines = read_lines(launch.notes_path);
+        std::remove(launch.notes_path.c_str());
+    }
+    if (!child_failure.empty()) {
+        throw std::runtime_error(child_failure);
     }
     if (!launch.notes_path.empty()) {
-        const std::vector<std::string> lines = read_lines(launch.notes_path);
-        std::remove(launch.notes_path.c_str());
-        check_preloads(program, options, sort_notes(lines, child, launch.executable, result),
+        check_preloads(program, launch.options, sort_notes(lines, child, launch.executable, result),
                        result);
     }
     return result;
 }
-
 RunOptions fixed_clock(long long seconds, long fail_at)
 {
     RunOptions options;

@@ -35,6 +35,14 @@ struct RunOptions {
     // microseconds before each read of at most 4 KiB, reads to the end and
     // keeps what it read in `out`.
     unsigned reader_pause_us = 0;
+    // With StdoutMode::Pipe and nonblocking_stdout: the pipe is filled to
+    // its capacity before the program starts, and its reader reads nothing
+    // until the program has found it full (a write answered EAGAIN, which
+    // the write failure injector, loaded for it when the options lack it,
+    // notes as "fail_write: write <k> found the output full") or has ended;
+    // then it reads to the end, keeping in `out` and counting in `piped`
+    // only what the program wrote.
+    bool pipe_full_at_start = false;
     long stack_limit_kib = 0;          // above 0: the child's RLIMIT_STACK
     long address_space_limit_kib = 0;  // above 0: the child's RLIMIT_AS
 };
@@ -54,8 +62,8 @@ struct RunResult {
     // without it, or when the program ended without returning from main or
     // calling exit.
     long allocations = -1;
-    // With fixed_addresses: why the layout could not be fixed (the error of
-    // personality), empty when address randomisation was off.
+    // Why the address layout could not be set as asked (the error of
+    // personality), empty when it was.
     std::string layout_failure;
     // What the preload libraries noted in the program besides their loading,
     // the clock read, the allocations counted and the peak memory, one line
@@ -64,11 +72,16 @@ struct RunResult {
 };
 
 // Starts `program` with `options` and waits for it. Throws when it cannot
-// be started, when a library of `options.preload` did not load into the
+// be started, when a condition of `options` (its streams, SIGPIPE's
+// disposition, a non-blocking output, a limit) could not be set in the
+// child, when a library of `options.preload` did not load into the
 // program itself (a wrapper such as valgrind's launcher, or another
 // process, that loaded it does not count), and when the clock was fixed
-// (fixed_clock) but the program never read it; the message names the
-// library. Whatever else the child does is reported in the result.
+// (fixed_clock) but the program never read it or noted more than its first
+// read; the message names the library. SIGPIPE is ignored or at its default
+// and the address layout fixed or random as asked, whatever the caller's
+// are; a layout that cannot be set is told in `layout_failure`. Whatever
+// else the child does is reported in the result.
 RunResult run_program(const std::string &program, const RunOptions &options = {});
 
 // The options for a replayable run: the clock fixed at `seconds` through the

@@ -12,8 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <linux/audit.h>
 #include <linux/filter.h>
@@ -21,7 +24,9 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <sys/personality.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <utility>
@@ -98,14 +103,18 @@ std::vector<std::string> helper_settings(const std::string &out)
     return found;
 }
 
-// What the clock reader prints of the seconds when each call answers `seconds`.
+// What the clock reader prints of the calendar clock when each call answers
+// `seconds` and no fraction: time both returned and stored, clock_gettime
+// on each realtime clock, gettimeofday and timespec_get.
 std::vector<std::string> clock_lines(long long seconds)
 {
-    std::vector<std::string> lines;
-    for (const char *call : {"time", "clock_gettime REALTIME", "clock_gettime REALTIME_COARSE",
-                             "clock_gettime TAI", "gettimeofday", "timespec_get"}) {
-        lines.push_back(std::string(call) + " " + std::to_string(seconds));
+    const std::string whole = std::to_string(seconds);
+    std::vector<std::string> lines = {"time " + whole, "time stored " + whole};
+    for (const char *clock : {"REALTIME", "REALTIME_COARSE", "REALTIME_ALARM", "TAI"}) {
+        lines.push_back(std::string("clock_gettime ") + clock + " " + whole + ".000000000");
     }
+    lines.push_back("gettimeofday " + whole + ".000000");
+    lines.push_back("timespec_get " + whole + ".000000000");
     return lines;
 }
 
@@ -167,6 +176,44 @@ TEST(FixedTime, AnswersEveryCallThatReadsTheSeconds)
         const RunResult run = run_program(CLOCK_READER_BIN, fixed_clock(second));
         EXPECT_EQ(0, run.status) << describe(run);
         EXPECT_EQ(clock_lines(second), first_lines(run.out, clock_lines(second).size()));
+        // The monotonic clock is read, and not fixed.
+        const std::vector<std::string> lines = lines_of(run.out);
+        ASSERT_LT(clock_lines(second).size(), lines.size());
+        const std::string monotonic = lines[clock_lines(second).size()];
+        EXPECT_TRUE(monotonic.starts_with("clock_gettime MONOTONIC ") &&
+                    !monotonic.ends_with("failed") &&
+                    monotonic != "clock_gettime MONOTONIC " + std::to_string(second) + ".000000000")
+            << monotonic;
+    }
+}
+
+TEST(FixedTime, AProgramNotesOnlyItsFirstReadOfTheClock)
+{
+    // The clock reader reads the clock nine times and notes one read; a
+    // second note of the program, as a fixer that noted every read would
+    // leave, fails the run. The wrapper writes it as the program, whose
+    // process it becomes.
+    const struct {
+        const char *why;
+        std::string wrapper;
+        std::string told;
+    } cases[] = {
+        {"one note", "exec \"$0\"", ""},
+        {"a second note",
+         "echo \"[$$ $(readlink -f \"$0\")] fixed_time: clock read as 1767225600\" >>"
+         " \"$PRELOAD_NOTES\"; exec \"$0\"",
+         "noted 2 reads of its clock"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        RunOptions options = fixed_clock(1767225600);
+        options.wrapper = {"/bin/sh", "-c", c.wrapper};
+        const std::string failure = run_failure(CLOCK_READER_BIN, options);
+        if (c.told.empty()) {
+            EXPECT_EQ("", failure);
+        } else {
+            EXPECT_NE(std::string::npos, failure.find(c.told)) << failure;
+        }
     }
 }
 
@@ -251,15 +298,28 @@ TEST(FailWrite, FailsTheChosenWriteWithTheChosenError)
     }
 }
 
-// Makes personality refuse any change of the execution domain with EPERM,
-// as some container profiles do, for this process and its children.
-void refuse_personality()
+// A system call that is refused with EPERM, for this process and its
+// children, when its argument `arg` (its low 32 bits) equals `value`, or,
+// with `unless_equal`, when it does not.
+struct Refusal {
+    long call;
+    unsigned arg;
+    unsigned value;
+    bool unless_equal = false;
+};
+
+// Refuses `refusal` as some container profiles do; ends the process with
+// status 3 when the filter cannot be put in place.
+void refuse(const Refusal &refusal)
 {
+    const auto jump_to_refuse = static_cast<unsigned char>(refusal.unless_equal ? 1 : 0);
     sock_filter filter[] = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_personality, 0, 3),
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, 0xffffffffU, 1, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(refusal.call), 0, 3),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                 static_cast<unsigned>(offsetof(seccomp_data, args) + sizeof(__u64) * refusal.arg)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, refusal.value, jump_to_refuse,
+                 static_cast<unsigned char>(1 - jump_to_refuse)),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EPERM),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -268,6 +328,164 @@ void refuse_personality()
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0) {
         std::_Exit(3);
+    }
+}
+
+// Makes personality refuse any change of the execution domain.
+void refuse_personality()
+{
+    refuse({SYS_personality, 0, 0xffffffffU, true});
+}
+
+// The lines the condition probe printed on standard error.
+std::vector<std::string> probed(const RunOptions &options)
+{
+    const RunResult run = run_program(CONDITION_PROBE_BIN, options);
+    EXPECT_EQ(0, run.status) << describe(run);
+    return lines_of(run.err);
+}
+
+bool holds(const std::vector<std::string> &lines, const std::string &line)
+{
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+TEST(RunProgram, EachOptionHoldsInTheChild)
+{
+    // A runner that ignored an option would leave the child as a plain run
+    // has it: each line below is in the run with its option and not in the
+    // plain one. An inherited variable keeps the plain environment from
+    // being the empty one.
+    setenv("RUN_TEST_INHERITED", "1", 1);
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("run test input " + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string input = (folder / "five").string();
+    std::FILE *file = std::fopen(input.c_str(), "w");
+    ASSERT_NE(nullptr, file);
+    std::fputs("five\n", file);
+    std::fclose(file);
+
+    const struct {
+        const char *why;
+        void (*set)(RunOptions &options);
+        const char *line;
+    } cases[] = {
+        {"arguments",
+         [](RunOptions &o) {
+             o.args = {"a", ""};
+         },
+         "arguments 2"},
+        {"an empty environment",
+         [](RunOptions &o) {
+             o.clear_env = true;
+             o.env = {"ONLY=1"};
+         },
+         "environment 1"},
+        {"a closed input", [](RunOptions &o) { o.stdin_mode = StdinMode::Closed; }, "stdin closed"},
+        {"a file as input", [](RunOptions &o) { o.stdin_mode = StdinMode::File; }, "stdin file 5"},
+        {"a terminal", [](RunOptions &o) { o.stdout_mode = StdoutMode::Terminal; },
+         "stdout terminal raw"},
+        {"a pipe", [](RunOptions &o) { o.stdout_mode = StdoutMode::Pipe; }, "stdout pipe"},
+        {"a pipe full from the start",
+         [](RunOptions &o) {
+             o.stdout_mode = StdoutMode::Pipe;
+             o.nonblocking_stdout = true;
+             o.pipe_full_at_start = true;
+         },
+         "stdout pipe full"},
+        {"/dev/null", [](RunOptions &o) { o.stdout_mode = StdoutMode::DevNull; },
+         "stdout /dev/null"},
+        {"/dev/full", [](RunOptions &o) { o.stdout_mode = StdoutMode::DevFull; },
+         "stdout /dev/full"},
+        {"a closed output", [](RunOptions &o) { o.stdout_mode = StdoutMode::Closed; },
+         "stdout closed"},
+        {"a non-blocking output", [](RunOptions &o) { o.nonblocking_stdout = true; },
+         "stdout non-blocking yes"},
+        {"SIGPIPE ignored", [](RunOptions &o) { o.ignore_sigpipe = true; }, "SIGPIPE ignored"},
+        {"a stack limit", [](RunOptions &o) { o.stack_limit_kib = 256; }, "stack KiB 256"},
+        {"an address space limit", [](RunOptions &o) { o.address_space_limit_kib = 4L << 20; },
+         "address space KiB 4194304"},
+        {"a fixed layout", [](RunOptions &o) { o.fixed_addresses = true; }, "layout fixed"},
+    };
+    const std::vector<std::string> plain = probed({});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        RunOptions options;
+        options.stdin_file = input;
+        c.set(options);
+        const RunResult run = run_program(CONDITION_PROBE_BIN, options);
+        EXPECT_EQ(0, run.status) << describe(run);
+        if (options.fixed_addresses && !run.layout_failure.empty()) {
+            continue;
+        }
+        EXPECT_TRUE(holds(lines_of(run.err), c.line)) << run.err;
+        EXPECT_FALSE(holds(plain, c.line)) << c.line;
+    }
+    std::filesystem::remove_all(folder);
+    unsetenv("RUN_TEST_INHERITED");
+}
+
+TEST(RunProgram, APlainRunHasTheDefaultsWhateverTheCallersAre)
+{
+    // A caller that ignores SIGPIPE, or runs with a fixed layout, passes
+    // both on to the processes it starts; a plain run has neither.
+    EXPECT_EXIT(
+        {
+            std::signal(SIGPIPE, SIG_IGN);
+            const int layout = personality(0xffffffff);
+            const bool fixed =
+                personality(static_cast<unsigned long>(layout) | ADDR_NO_RANDOMIZE) >= 0;
+            const std::vector<std::string> lines = probed({});
+            for (const char *line : {"stdin /dev/null", "stdout file 0", "stdout non-blocking no",
+                                     "SIGPIPE default"}) {
+                if (!holds(lines, line)) {
+                    std::fprintf(stderr, "no line \"%s\"\n", line);
+                    std::_Exit(1);
+                }
+            }
+            std::_Exit(!fixed || holds(lines, "layout random") ? 0 : 2);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(RunProgram, AConditionThatCannotBeSetFailsTheRun)
+{
+    const struct {
+        const char *why;
+        Refusal refusal;
+        void (*set)(RunOptions &options);
+        const char *told;
+    } cases[] = {
+        {"a non-blocking output",
+         {SYS_fcntl, 1, F_SETFL},
+         [](RunOptions &o) { o.nonblocking_stdout = true; },
+         "cannot make standard output non-blocking for " CONDITION_PROBE_BIN},
+        {"a stack limit",
+         {SYS_prlimit64, 1, RLIMIT_STACK},
+         [](RunOptions &o) { o.stack_limit_kib = 256; },
+         "cannot limit the stack"},
+        {"an address space limit",
+         {SYS_prlimit64, 1, RLIMIT_AS},
+         [](RunOptions &o) { o.address_space_limit_kib = 4L << 20; },
+         "cannot limit the address space"},
+        {"SIGPIPE ignored",
+         {SYS_rt_sigaction, 0, SIGPIPE},
+         [](RunOptions &o) { o.ignore_sigpipe = true; },
+         "cannot set SIGPIPE's disposition"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EXIT(
+            {
+                refuse(c.refusal);
+                RunOptions options;
+                c.set(options);
+                const std::string failure = run_failure(CONDITION_PROBE_BIN, options);
+                std::fputs(failure.c_str(), stderr);
+                std::_Exit(failure.empty() ? 1 : 0);
+            },
+            testing::ExitedWithCode(0), c.told);
     }
 }
 
