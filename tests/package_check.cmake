@@ -100,7 +100,8 @@ foreach(entry IN LISTS fields)
 endforeach()
 
 # The examples of the manual pages need nothing beyond the package.
-execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" Suggests OUTPUT_VARIABLE suggests)
+execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" Suggests OUTPUT_VARIABLE suggests
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(NOT suggests STREQUAL "")
   message(FATAL_ERROR "the .deb suggests ${suggests}")
 endif()
