@@ -39,8 +39,15 @@ expect_eq() {
   fi
 }
 
-# A scratch folder whose path holds a blank, as a user's may.
-work=$(mktemp -d "${TMPDIR:-/tmp}/scripts test.XXXXXX") || exit 1
+# A scratch folder whose path holds a blank, as a user's may. The loader
+# cannot search a folder whose path holds a colon or a semicolon, nor a PATH
+# name one with a colon: under such a TMPDIR the folder is made in the build
+# folder.
+parent=${TMPDIR:-/tmp}
+if [[ $parent == *[:\;]* ]]; then
+  parent=$build
+fi
+work=$(mktemp -d "$parent/scripts test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # The bytes in groups of three, as the scripts show them.
