@@ -165,8 +165,12 @@ bench-smoke: bench-build
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
 	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 
+# The bash scripts, which shellcheck reads.
+SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=bash' scripts/* \
+                   tests/*/*.sh 2>/dev/null)
+
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
-# test support; any finding fails.
+# test support, shellcheck over the scripts; any finding fails.
 lint:
 	$(NEEDS) lint
 	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DBUILD_TESTING=ON -DDEMOS_WERROR=ON
@@ -174,6 +178,7 @@ lint:
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
 	  -I list_xor -I list_hanoi -I bst_demo -I tests/support $(PROGRAM_SOURCES)
+	shellcheck -x $(SHELL_SCRIPTS)
 
 # Formats the code in place with .clang-format; format-check only reports.
 format:
