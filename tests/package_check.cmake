@@ -136,6 +136,19 @@ execute_process(COMMAND "${unpacked}/usr/bin/bst_demo" RESULT_VARIABLE status OU
 if(NOT status EQUAL 0 OR NOT out STREQUAL "65 \n\n70 66 68 67 71 72 \n70 68 67 71 72 \n")
   message(FATAL_ERROR "the packaged bst_demo ended with status ${status} and printed:\n${out}")
 endif()
+# The packaged command finds its programs and its private folder: a run
+# of three nodes, and a saved run of five.
+execute_process(COMMAND "${unpacked}/usr/bin/linked-demos" run --nodes 3
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out MATCHES "\nLength of linked list is: 3\n")
+  message(FATAL_ERROR "the packaged linked-demos run --nodes 3 ended with status ${status}:\n${out}")
+endif()
+execute_process(COMMAND "${unpacked}/usr/bin/linked-demos" save --nodes 5 --out "${scratch}/five.txt"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(STRINGS "${scratch}/five.txt" length REGEX "^Length of linked list is: ")
+if(NOT status EQUAL 0 OR NOT length STREQUAL "Length of linked list is: 5")
+  message(FATAL_ERROR "the packaged linked-demos save --nodes 5 ended with status ${status}:\n${out}")
+endif()
 foreach(program IN LISTS PROGRAMS ITEMS linked-demos)
   execute_process(COMMAND gzip -dc "${unpacked}/usr/share/man/man1/${program}.1.gz"
                   OUTPUT_FILE "${scratch}/${program}.1" RESULT_VARIABLE status)
