@@ -591,6 +591,42 @@ END
     fi
     ;;
 
+  # Past 2^53 bytes a size is "about", to three digits; below, exact to the
+  # byte. 41 nodes write 5.4 PB and 42 nodes 11 PB, the two sides of 2^53
+  # (9.0 PB). The oracle: the displays, 2^n + 2^m - 2, and bounds on the
+  # bytes, each display holding every node's cell, as wide as its list line
+  # makes it, a footer of 321 bytes and n/3 to n row lines of three cells,
+  # those without a node 34 bytes of filler.
+  SizeAboutPast2To53)
+    for nodes in 41 42; do
+      "$cmd" run --nodes "$nodes" --at 1767225600 >"$work/shown.txt" 2>"$work/errors.txt"
+      expect_eq "run --nodes $nodes status" 0 "$?"
+      cut=$(grep '^=== list_hanoi stopped' "$work/shown.txt")
+      line=$(grep -m 1 '] data: \[' "$work/shown.txt")
+      # "[node] data: [value] s[tag]|", the node padded to 14 characters.
+      rest="] data: [${line#*] data: [}"
+      cell=$((16 + ${#rest}))
+      pattern="^=== list_hanoi stopped after its first 300 lines: its $nodes nodes make ([0-9]+) displays, (about [0-9.]+e\+[0-9]+|[0-9,]+) bytes \([0-9.]+ [kMGTPE]B\) in all\.$"
+      if ! [[ $cut =~ $pattern ]]; then
+        fail "cut line of $nodes nodes: $cut"
+        continue
+      fi
+      expect_eq "displays of $nodes nodes" "$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))" \
+        "${BASH_REMATCH[1]}"
+      size=${BASH_REMATCH[2]}
+      if ! awk -v n="$nodes" -v cell="$cell" -v shows="${BASH_REMATCH[1]}" -v size="$size" 'BEGIN {
+          about = sub(/^about /, "", size)
+          gsub(/,/, "", size)
+          size += 0
+          low = shows * (n * cell + 321 + (3 * int((n + 2) / 3) - n) * 34 + int((n + 2) / 3))
+          high = shows * (n * cell + 321 + 2 * n * 34 + n) + 100000
+          exit !(size >= low * 0.999 && size <= high && (about ? size >= 2 ^ 53 : size < 2 ^ 53))
+        }'; then
+        fail "the size of $nodes nodes, cells of $cell bytes: $cut"
+      fi
+    done
+    ;;
+
   *)
     printf 'scripts_test.sh: no case %s\n' "$case" >&2
     exit 1
