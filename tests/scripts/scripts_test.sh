@@ -627,6 +627,62 @@ END
     done
     ;;
 
+  # watch and draw are handed their second and options in the form their
+  # scripts take, with the programs' folder, the clock fixer's and the
+  # words of the messages exported: a copy of the command finds stand-ins
+  # for those scripts that print what they got. Without --at or --nodes,
+  # watch's second draws 3 to 6 nodes, draw's is now.
+  HandsOverToSubcommands)
+    mkdir "$work/stand-ins"
+    cp "$scripts/demo-lib.sh" "$work/stand-ins/"
+    for name in watch-hanoi draw-demos; do
+      # shellcheck disable=SC2016 # expanded when the stand-in runs
+      printf '#!/usr/bin/env bash\nprintf "%%s " "%s" "$@" "$DEMOS_BIN" "$DEMOS_LIB" "$DEMOS_SAY"\n' \
+        "$name" >"$work/stand-ins/$name"
+      chmod +x "$work/stand-ins/$name"
+    done
+    # The folders as single-quoted words (no path here holds a quote).
+    sed -e "s|^programs_at=.*|programs_at='$build/bin'|" -e "s|^fixer_at=.*|fixer_at='$build/lib'|" \
+      -e "s|^scripts_at=.*|scripts_at='$work/stand-ins'|" "$cmd" >"$work/linked-demos"
+    chmod +x "$work/linked-demos"
+    tail="$build/bin $build/lib"
+    # Each row: the words (DEMOS_SAY), the arguments, split at commas, what
+    # the script gets (S the second, when the command picks it), and the
+    # number of nodes that second must draw, as a pattern.
+    while IFS='|' read -r say args said drawn; do
+      IFS=, read -r -a words <<<"$args"
+      before=$EPOCHSECONDS
+      got=$(cd "$work" && DEMOS_SAY=$say "$work/linked-demos" "${words[@]}" 2>&1)
+      expect_eq "status of [$args]" 0 "$?"
+      second=$(sed -n 's/^[^ ]* --at \([0-9]*\) .*/\1/p' <<<"$got")
+      case $said in
+        *S*)
+          if [ -z "$second" ]; then
+            fail "[$args]: $got"
+            continue
+          fi
+          said=${said//S/$second}
+          ;;
+      esac
+      expect_eq "[$args]" "$said $tail ${say:-linked-demos ${words[0]}} " "$got"
+      if [ -n "$drawn" ]; then
+        length=$(on_fixed_clock_at "$second" | grep -m 1 '^Length of linked list is: ')
+        # shellcheck disable=SC2053 # the row gives a pattern
+        [[ ${length##*: } == $drawn ]] || fail "[$args]: second $second draws ${length##*: } nodes"
+      fi
+      if [ "$args" = draw ] && { [ "$second" -lt "$before" ] || [ "$second" -gt "$EPOCHSECONDS" ]; }; then
+        fail "draw's second $second is not now"
+      fi
+    done <<END
+|watch|watch-hanoi --at S --delay 0.25|[3-6]
+make watch|watch,--force|watch-hanoi --at S --delay 0.25 --force|[3-6]
+|watch,--at,1767225638,--delay=0.5|watch-hanoi --at 1767225638 --delay 0.5|
+|watch,--nodes,12,--at,1767225600|watch-hanoi --at S --delay 0.25|12
+|draw|draw-demos --at S --out linked-demos-draw-S|
+make draw|draw,--nodes,5,--out,pictures|draw-demos --at S --out pictures|5
+END
+    ;;
+
   *)
     printf 'scripts_test.sh: no case %s\n' "$case" >&2
     exit 1
