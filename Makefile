@@ -20,9 +20,24 @@ MAKEFLAGS      += --no-print-directory
         lint format format-check install uninstall package dist clean
 
 # Each target first checks that the Debian packages it needs are installed
-# and installs those missing (through sudo when not root), or stops with the
-# command that does, before anything builds: scripts/prerequisites.
-NEEDS = @CXX="$(CXX)" scripts/prerequisites
+# and installs those missing (through sudo when not root), or, with
+# INSTALL=no, stops with the command that does, before anything builds:
+# scripts/prerequisites.
+INSTALL ?=
+NEEDS = @CXX="$(CXX)" INSTALL="$(INSTALL)" scripts/prerequisites
+
+# A variable's value as one word of the shell, and the option $(1) of
+# linked-demos with the value $(2) when that is set.
+shell_word = '$(subst ','\'',$(1))'
+option = $(if $(2),$(1) $(call shell_word,$(2)))
+# run, save, watch and draw build quietly (the build's output is shown only
+# when it fails), then run the command linked-demos of the build folder,
+# whose messages then name make's variables.
+define linked_demos
+	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
+	@DEMOS_SAY='make $(1)' "$(BUILD_DIR)/bin/linked-demos" $(1) $(call option,--at,$(AT)) \
+	  $(call option,--nodes,$(NODES))
+endef
 
 # Configures and builds the programs in $(BUILD_DIR), without the tests.
 define build_programs
@@ -43,64 +58,62 @@ build:
 	$(NEEDS) build
 	$(build_programs)
 
-# Builds quietly (the build's output is shown only when it fails), then runs
-# each demo in turn; a documented status is shown and does not fail. The
-# clock-seeded demos run at the second AT (seconds since the epoch), by
-# default the current one.
+# Runs each demo in turn; a documented status is shown and does not fail.
+# The clock-seeded demos run at the second AT (seconds since the epoch), by
+# default the current one, or at the first second from then that draws
+# NODES nodes in list_hanoi. linked-demos(1) tells the rest of each target.
 AT ?=
+NODES ?=
 run:
 	$(NEEDS) run
-	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
-	@scripts/run-demos "$(BUILD_DIR)" "$(AT)"
+	$(call linked_demos,run)
 
-# Builds quietly, then plays list_hanoi's displays one at a time, redrawn in
-# place, DELAY seconds each (0.25 by default), at the second AT or the first
-# second from now that draws 3 to 6 nodes; space pauses, q quits. A run of
-# more than 10 nodes needs FORCE=1.
+# Writes the whole list_hanoi run of the second AT (or of NODES nodes) to OUT,
+# by default list_hanoi-<AT>.txt, once the free space is known to hold it.
+OUT ?=
+save:
+	$(NEEDS) save
+	$(call linked_demos,save) $(call option,--out,$(OUT))
+
+# Plays list_hanoi's displays one at a time, redrawn in place, DELAY seconds
+# each (0.25 by default), at the second AT, of NODES nodes, or the first
+# second from now that draws 3 to 6 nodes. A run of more than 10 nodes needs
+# FORCE=1.
 DELAY ?=
 FORCE ?=
 watch:
 	$(NEEDS) watch
-	@CMAKE="$(CMAKE)" scripts/watch-hanoi --build "$(JOBS)" "$(BUILD_DIR)" "$(AT)" "$(DELAY)" \
-	  "$(FORCE)"
+	$(call linked_demos,watch) $(call option,--delay,$(DELAY)) \
+	  $(if $(filter-out 0,$(FORCE)),$(if $(filter 1,$(FORCE)),--force,--force=$(call shell_word,$(FORCE))))
 
-# Writes the whole list_hanoi run of the second AT to OUT, by default
-# list_hanoi-<AT>.txt, once the free space is known to hold it.
-OUT ?=
-save:
-	$(NEEDS) save
-	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
-	@scripts/save-run "$(BUILD_DIR)" "$(AT)" "$(OUT)"
-
-# Builds quietly, then draws the structures of the second AT (by default the
-# current one) into the folder OUT (by default pictures-<AT>): an HTML page
-# and its SVG pictures.
+# Draws the demos' structures at the second AT (or of NODES nodes) as
+# pictures into the folder OUT, by default linked-demos-draw-<AT>.
 draw:
 	$(NEEDS) draw
-	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
-	@at="$(AT)"; at=$${at:-$$(date +%s)}; out="$(OUT)"; \
-	  DEMOS_BIN="$$PWD/$(BUILD_DIR)/bin" DEMOS_LIB="$$PWD/$(BUILD_DIR)/lib" DEMOS_SAY="make draw" \
-	  scripts/draw-demos --at "$$at" --out "$${out:-pictures-$$at}"
+	$(call linked_demos,draw) $(call option,--out,$(OUT))
 
 # One line a target.
 help:
-	@printf '%s\n' \
-	  'make                       builds the programs and the clock fixer into build/' \
-	  'make run [AT=s]            builds quietly, runs each demo at second AT or now' \
-	  'make save AT=s [OUT=f]     writes a whole list_hanoi run of second AT to a file' \
-	  'make watch [AT=s DELAY=d]  plays a Towers of Hanoi run in place in the terminal' \
-	  'make draw [AT=s OUT=dir]   draws the structures of second AT into an HTML page' \
-	  'make test                  builds and runs the suite, then under sanitizers' \
-	  'make coverage              runs the suite with coverage counters, then gcovr' \
-	  'make bench                 builds the benchmarks optimised and runs them' \
-	  'make bench-smoke           runs every benchmark briefly' \
-	  'make lint                  clang-tidy and cppcheck over the sources' \
-	  'make format                formats the sources with clang-format' \
-	  'make format-check          only checks their format' \
-	  'make install               installs programs and manual pages under PREFIX' \
-	  'make package               builds the .deb and the .tar.gz into build/' \
-	  'make clean                 removes every build folder' \
-	  'make help                  lists these targets'
+	@printf '%-42s %s\n' \
+	  'make' 'builds the programs, the clock fixer and linked-demos into build/' \
+	  'make run [AT=s | NODES=n]' 'builds quietly, runs each demo at second AT, of NODES nodes, or now' \
+	  'make save AT=s | NODES=n [OUT=file]' 'writes a whole list_hanoi run to a file that can hold it' \
+	  'make watch [AT=s | NODES=n] [DELAY=d]' 'plays a Towers of Hanoi run in place in the terminal' \
+	  'make draw [AT=s | NODES=n] [OUT=folder]' 'draws the demos'"'"' structures as pictures' \
+	  'make test' 'builds and runs the suite, then under sanitizers' \
+	  'make check' 'the same as make test' \
+	  'make coverage' 'runs the suite with coverage counters, then gcovr' \
+	  'make bench' 'builds the benchmarks optimised and runs them' \
+	  'make bench-smoke' 'runs every benchmark briefly' \
+	  'make lint' 'clang-tidy and cppcheck over the sources, shellcheck over the scripts' \
+	  'make format' 'formats the sources with clang-format' \
+	  'make format-check' 'only checks their format' \
+	  'make install' 'installs linked-demos, the programs and manual pages under PREFIX' \
+	  'make uninstall' 'removes what make install put in place' \
+	  'make package' 'builds the .deb and the .tar.gz into build/' \
+	  'make dist' 'writes a tarball of the tracked sources into build/' \
+	  'make clean' 'removes every build folder' \
+	  'make help' 'lists these targets'
 
 # Stops before anything runs when a build folder of the target already
 # exists, configured by CMake with another compiler than the CXX given on
@@ -195,10 +208,14 @@ bench-smoke: bench-build
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
 	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 
+# The bash scripts, which shellcheck reads.
+SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=bash' scripts/* \
+                   tests/*/*.sh 2>/dev/null)
+
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
-# test support; any finding fails. clang-tidy's count of the warnings it
-# passed over in each file ("N warnings generated.") is not shown; everything
-# else it says is.
+# test support, shellcheck over the scripts; any finding fails. clang-tidy's
+# count of the warnings it passed over in each file ("N warnings generated.")
+# is not shown; everything else it says is.
 lint: SHELL := /bin/bash
 lint: .SHELLFLAGS := -o pipefail -c
 lint:
@@ -210,6 +227,7 @@ lint:
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
 	  -I list_xor -I list_hanoi -I bst_demo -I draw -I tests/support $(PROGRAM_SOURCES)
+	shellcheck -x $(SHELL_SCRIPTS)
 
 # Formats the code in place with .clang-format; format-check only reports.
 format:
@@ -220,8 +238,9 @@ format-check:
 	$(NEEDS) format-check
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
 
-# Installs the three programs under $(PREFIX)/bin and their manual pages
-# under $(PREFIX)/share/man/man1.
+# Installs linked-demos and the three programs under $(PREFIX)/bin, the
+# command's private folder (the clock fixer and the subcommands' scripts)
+# under $(PREFIX)/lib, and the manual pages under $(PREFIX)/share/man/man1.
 install:
 	$(NEEDS) install
 	$(build_programs)

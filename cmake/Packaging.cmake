@@ -1,9 +1,10 @@
 # The Debian package and the .tar.gz built by `make package` (CPack): the
-# three programs, their manual pages and the licence in Debian's
-# machine-readable copyright format (share/doc/linked-demos/copyright), that
-# is whatever the install rules put in place; the Debian package also holds
-# its changelog and lintian's overrides. The clock fixer and the test
-# libraries have no install rule.
+# command linked-demos and the three programs, the command's private folder
+# (the clock fixer, find_second and the subcommands' scripts), the manual
+# pages and the licence in Debian's machine-readable copyright format
+# (share/doc/linked-demos/copyright), that is whatever the install rules put
+# in place; the Debian package also holds its changelog and lintian's
+# overrides. The test libraries have no install rule.
 set(CPACK_PACKAGE_NAME linked-demos)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # The Debian revision of the package, the "-1" of 1.0.0-1, which the latest
@@ -29,8 +30,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The manual pages show the runs replayed with faketime.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS faketime)
 
 # The copyright file holds the licence's terms from LICENSE, each line
 # indented by one blank and each empty line written as " .".

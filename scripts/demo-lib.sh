@@ -1,30 +1,103 @@
 # shellcheck shell=bash
-# Functions that run-demos, save-run and watch-hanoi share; sourced, not
-# run. The caller sets `at` (the second that time() answers, seconds since
-# the epoch) and `lib` (the full path of the build's folder of the clock
-# fixer).
+# Functions that the subcommand scripts of linked-demos (run-demos, save-run,
+# watch-hanoi, draw-demos) share; sourced, not run. linked-demos exports
+# where the programs are (DEMOS_BIN), where the clock fixer is (DEMOS_LIB)
+# and the words that start every message (DEMOS_SAY: "linked-demos run", or
+# "make run" when make runs it); they are read into bin, lib and say here.
+# The caller sets `at`, the second that time() answers (seconds since the
+# epoch).
 
 # A relative folder is looked up where it is, whatever CDPATH says.
 unset CDPATH
 scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 fixer=libfixed_time.so
+bin=${DEMOS_BIN:-}
+lib=${DEMOS_LIB:-}
+say=${DEMOS_SAY:-linked-demos}
 
 # Fails, telling who asked, unless $2 is a number of seconds since the
-# epoch.
+# epoch; $3 is the name the value was given under, AT by default (a make
+# variable) or an option such as --at.
 check_seconds() {
   if ! [[ $2 =~ ^[0-9]{1,18}$ ]]; then
-    printf '%s: AT must be a number of seconds since the epoch, such as AT=%s\n' \
-      "$1" "$(date +%s)" >&2
+    if [[ ${3:-AT} == --* ]]; then
+      printf '%s: %s takes a number of seconds since the epoch, such as %s %s\n' \
+        "$1" "$3" "$3" "$(date +%s)" >&2
+    else
+      printf '%s: %s must be a number of seconds since the epoch, such as %s=%s\n' \
+        "$1" "${3:-AT}" "${3:-AT}" "$(date +%s)" >&2
+    fi
     return 1
   fi
+}
+
+# Whether the messages are those of a make target: DEMOS_SAY starts with
+# "make ", and the options are then named as make's variables.
+from_make() {
+  [[ $say == 'make '* ]]
+}
+
+# Prints the command that runs the subcommand $1 with the options that
+# follow, each a name and a value ("at 1767225600"): "linked-demos run --at
+# 1767225600", or "make run AT=1767225600" when make runs the scripts.
+command_line() {
+  local line
+  if from_make; then
+    line="make $1"
+  else
+    line="linked-demos $1"
+  fi
+  shift
+  while [ $# -ge 2 ]; do
+    if from_make; then
+      line+=" ${1^^}=$2"
+    else
+      line+=" --$1 $2"
+    fi
+    shift 2
+  done
+  printf '%s' "$line"
+}
+
+# Prints the full path of the built program $1, or fails saying that it was
+# not built.
+built() {
+  if [ ! -x "$bin/$1" ]; then
+    printf '%s: %s was not built\n' "$say" "$bin/$1" >&2
+    return 1
+  fi
+  printf '%s' "$bin/$1"
 }
 
 # Runs a command with time() answering $at. The loader splits LD_PRELOAD at
 # blanks and colons, so it holds the fixer's bare name, which the loader looks
 # up along LD_LIBRARY_PATH; that splits only at colons and semicolons.
-# shellcheck disable=SC2154 # at and lib are the caller's
+# shellcheck disable=SC2154 # at is the caller's
 on_fixed_clock() {
   env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$@"
+}
+
+# Starts the program $2 in the background with time() answering $at, its
+# standard output into the file $3 and, when $4 is given, its standard
+# error into the file $4; sets the variable named $1 to its process id. The
+# start is a simple command, so that once env has run the program that id
+# is the program's own, which a kill reaches. Assignments before the call,
+# such as PRELOAD_NOTES=..., reach the program's environment.
+start_on_fixed_clock() {
+  local -n started=$1
+  if [ $# -ge 4 ]; then
+    env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$2" >"$3" 2>"$4" &
+  else
+    env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$2" >"$3" &
+  fi
+  # shellcheck disable=SC2034 # started is the caller's variable
+  started=$!
+}
+
+# Says, telling who asked, that the clock fixer did not load.
+fixer_failed() {
+  printf '%s: the clock fixer %s could not be loaded' "$1" "$lib/$fixer" >&2
+  printf ' (a folder whose path holds a colon or a semicolon cannot be searched)\n' >&2
 }
 
 # Fails, telling who asked, unless the clock fixer loads into the program
@@ -33,10 +106,26 @@ on_fixed_clock() {
 check_fixer() {
   if ! on_fixed_clock LD_TRACE_LOADED_OBJECTS=1 "$2" 2>&1 |
     grep -qF "$fixer => $lib/$fixer ("; then
-    printf '%s: the clock fixer %s could not be loaded' "$1" "$lib/$fixer" >&2
-    printf ' (a folder whose path holds a colon or a semicolon cannot be searched)\n' >&2
+    fixer_failed "$1"
     return 1
   fi
+}
+
+# Stops the program whose process id is $1 and waits for it; a program that
+# has ended already is only waited for. Returns its status.
+stop_program() {
+  kill "$1" 2>/dev/null
+  wait "$1"
+}
+
+# Sets the traps every script ends by: the function $1 runs however the
+# script ends, an interrupt (Ctrl-C) ends it with status 130, a TERM or a
+# hang-up with 143.
+on_exit() {
+  # shellcheck disable=SC2064 # the function's name is taken now
+  trap "$1" EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM HUP
 }
 
 # Reads list_hanoi's output, as far as the start of its Towers of Hanoi run,

@@ -1,15 +1,17 @@
 # Builds the packages into a scratch folder with CPack, then checks the .deb's
-# contents and fields and the .tar.gz's contents: the three programs, their
-# manual pages and the copyright file, nothing else, and in the .deb also
+# contents and fields and the .tar.gz's contents: linked-demos and the three
+# programs, the manual pages, the command's private folder (PRIVATE_DIR,
+# holding PRIVATE_FILES) and the copyright file, nothing else, and in the .deb also
 # the changelog and lintian's overrides. lintian checks the .deb, info tags shown: any error, any
 # warning, any hardening tag or an unneeded section left in a program fails.
 # The packaged bst_demo is run, each packaged page is compared with the
 # build's, the copyright file's terms with LICENSE and the changelog with the
 # build's, whose latest entry is the package's version. CPack and lintian
 # keep their temporary files in the scratch folder, which goes at the end.
-# Called by CTest with BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, DPKG_DEB,
-# LINTIAN, HARDENED (true when the programs are built with the hardening
-# flags) and FORTIFIED (1 when they can call the checked functions) set.
+# Called by CTest with BUILD_DIR, SOURCE_DIR, CPACK, PROGRAMS, PRIVATE_DIR,
+# PRIVATE_FILES, DPKG_DEB, LINTIAN, HARDENED (true when the programs are
+# built with the hardening flags) and FORTIFIED (1 when they can call the
+# checked functions) set.
 if(NOT DPKG_DEB)
   message(FATAL_ERROR "dpkg-deb was not found: install the Debian package dpkg")
 endif()
@@ -33,9 +35,12 @@ if(NOT debs EQUAL 1 OR NOT tgzs EQUAL 1)
   message(FATAL_ERROR "cpack made ${debs} .deb and ${tgzs} .tar.gz files:\n${log}")
 endif()
 
-set(expected)
+set(expected bin/linked-demos share/man/man1/linked-demos.1.gz)
 foreach(program IN LISTS PROGRAMS)
   list(APPEND expected "bin/${program}" "share/man/man1/${program}.1.gz")
+endforeach()
+foreach(file IN LISTS PRIVATE_FILES)
+  list(APPEND expected "${PRIVATE_DIR}/${file}")
 endforeach()
 list(APPEND expected share/doc/linked-demos/copyright)
 list(SORT expected)
@@ -84,7 +89,6 @@ set(fields
   "Maintainer=^[^<]+ <[^>]+@[^>]+>$"
   "Section=^misc$"
   "Depends=(^|, )libc6 \\(>= [0-9.]+\\)"
-  "Suggests=^faketime$"
   "Description=^demonstrations of linked structures made of heap nodes\n .*list_xor.*list_hanoi.*bst_demo")
 foreach(entry IN LISTS fields)
   string(FIND "${entry}" "=" at)
@@ -98,6 +102,13 @@ foreach(entry IN LISTS fields)
     message(FATAL_ERROR "the .deb's field ${field} is \"${value}\", expected to match ${pattern}")
   endif()
 endforeach()
+
+# The examples of the manual pages need nothing beyond the package.
+execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" Suggests OUTPUT_VARIABLE suggests
+                OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT suggests STREQUAL "")
+  message(FATAL_ERROR "the .deb suggests ${suggests}")
+endif()
 
 execute_process(COMMAND "${LINTIAN}" --display-info --fail-on none "${deb}"
                 RESULT_VARIABLE status OUTPUT_VARIABLE tags ERROR_VARIABLE lintian_log)
@@ -129,7 +140,20 @@ execute_process(COMMAND "${unpacked}/usr/bin/bst_demo" RESULT_VARIABLE status OU
 if(NOT status EQUAL 0 OR NOT out STREQUAL "65 \n\n70 66 68 67 71 72 \n70 68 67 71 72 \n")
   message(FATAL_ERROR "the packaged bst_demo ended with status ${status} and printed:\n${out}")
 endif()
-foreach(program IN LISTS PROGRAMS)
+# The packaged command finds its programs and its private folder: a run
+# of three nodes, and a saved run of five.
+execute_process(COMMAND "${unpacked}/usr/bin/linked-demos" run --nodes 3
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0 OR NOT out MATCHES "\nLength of linked list is: 3\n")
+  message(FATAL_ERROR "the packaged linked-demos run --nodes 3 ended with status ${status}:\n${out}")
+endif()
+execute_process(COMMAND "${unpacked}/usr/bin/linked-demos" save --nodes 5 --out "${scratch}/five.txt"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+file(STRINGS "${scratch}/five.txt" length REGEX "^Length of linked list is: ")
+if(NOT status EQUAL 0 OR NOT length STREQUAL "Length of linked list is: 5")
+  message(FATAL_ERROR "the packaged linked-demos save --nodes 5 ended with status ${status}:\n${out}")
+endif()
+foreach(program IN LISTS PROGRAMS ITEMS linked-demos)
   execute_process(COMMAND gzip -dc "${unpacked}/usr/share/man/man1/${program}.1.gz"
                   OUTPUT_FILE "${scratch}/${program}.1" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
