@@ -61,8 +61,10 @@ DELAY ?=
 FORCE ?=
 watch:
 	$(NEEDS) watch
-	@CMAKE="$(CMAKE)" scripts/watch-hanoi --build "$(JOBS)" "$(BUILD_DIR)" "$(AT)" "$(DELAY)" \
-	  "$(FORCE)"
+	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
+	@build=$$(cd "$(BUILD_DIR)" && pwd) && DEMOS_BIN="$$build/bin" DEMOS_LIB="$$build/lib" \
+	  DEMOS_SAY='make watch' scripts/watch-hanoi --at "$${AT:-$$(date +%s)}" \
+	  --delay "$${DELAY:-0.25}" $(if $(filter 1,$(FORCE)),--force)
 
 # Writes the whole list_hanoi run of the second AT to OUT, by default
 # list_hanoi-<AT>.txt, once the free space is known to hold it.
