@@ -54,17 +54,17 @@ run:
 	@scripts/run-demos "$(BUILD_DIR)" "$(AT)"
 
 # Builds quietly, then plays list_hanoi's displays one at a time, redrawn in
-# place, DELAY seconds each (0.25 by default), at the second AT or the first
-# second from now that draws 3 to 6 nodes; space pauses, q quits. A run of
-# more than 10 nodes needs FORCE=1.
+# place, DELAY seconds each (0.25 by default), at the second AT, by default
+# the current one; space pauses, q quits. A run of more than 10 nodes needs
+# FORCE=1.
 DELAY ?=
 FORCE ?=
 watch:
 	$(NEEDS) watch
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@build=$$(cd "$(BUILD_DIR)" && pwd) && DEMOS_BIN="$$build/bin" DEMOS_LIB="$$build/lib" \
-	  DEMOS_SAY='make watch' scripts/watch-hanoi --at "$${AT:-$$(date +%s)}" \
-	  --delay "$${DELAY:-0.25}" $(if $(filter 1,$(FORCE)),--force)
+	  DEMOS_SAY='make watch' scripts/watch-hanoi --at "$(or $(AT),$$(date +%s))" \
+	  --delay "$(or $(DELAY),0.25)" $(if $(filter 1,$(FORCE)),--force)
 
 # Writes the whole list_hanoi run of the second AT to OUT, by default
 # list_hanoi-<AT>.txt, once the free space is known to hold it.
