@@ -263,7 +263,9 @@ expected_status() {
 # Starts a pane, $1 columns by $2 lines, on a server of its own, running
 # the watcher with the other arguments; the pane notes the watcher's status
 # and standard error, and the terminal's settings before and after. The
-# watcher's TMPDIR is a folder of its own, which must be left empty.
+# watcher's TMPDIR is a folder of its own, which must be left empty. The
+# command pane_wrapper, when set, runs the watcher.
+pane_wrapper=()
 start_pane() {
   local width=$1 height=$2 sock
   shift 2
@@ -275,7 +277,7 @@ start_pane() {
     printf 'stty -g >%q\n' "$tmp/stty.before"
     printf 'export TMPDIR=%q\n' "$tmp/watcher-tmp"
     watch_command
-    printf '%q ' "${command_line[@]}" "$@"
+    printf '%q ' "${pane_wrapper[@]}" "${command_line[@]}" "$@"
     printf '2>%q\n' "$tmp/stderr"
     printf 'echo $? >%q\n' "$tmp/status.part"
     printf 'stty -g >%q\n' "$tmp/stty.after"
@@ -600,9 +602,12 @@ case $case_name in
     # The terminal goes away under the watcher (its tmux server killed)
     # while list_hanoi is still writing: the watcher ends, stopping
     # list_hanoi and removing its temporary folder, instead of reading
-    # end-of-file for ever.
+    # end-of-file for ever. It starts with the hang-up signal ignored, as
+    # under nohup, so that only its terminal's end-of-file tells it.
     find_second thirteen_or_more
     total=$(displays "$nodes")
+    # shellcheck disable=SC2016 # the arguments of the wrapper's own shell
+    pane_wrapper=(bash -c 'trap "" HUP && exec "$@"' ignoring-hang-up)
     start_pane 120 40 --at "$second" --delay 300 --force
     poll status_after 0 playing
     running=$(session_left "${sessions[-1]}")
