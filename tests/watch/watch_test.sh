@@ -701,7 +701,11 @@ case $case_name in
         } >"$tmp/want"
         cmp -s "$tmp/stderr" "$tmp/want" || fail "standard error: $(<"$tmp/stderr")"
       else
-        poll status_after 0 playing
+        playing() {
+          ! ended || fail "$nodes nodes: the watcher ended, status $(<"$tmp/status")"
+          status_after 0 playing
+        }
+        poll playing
         [ "$shown" -eq 1 ] || fail "display $shown came first"
         tmx send-keys -t watch q
         check_end 0 "=== stopped at display 1 of $total"
