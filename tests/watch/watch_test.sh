@@ -501,6 +501,13 @@ check_end() {
   [ -z "$left" ] || fail "left in TMPDIR: $left"
 }
 
+# Quits with q at display 1, which the pane must show, and checks the end.
+quit_at_first() {
+  [ "$shown" -eq 1 ] || fail "display $shown came first"
+  tmx send-keys -t watch q
+  check_end 0 "=== stopped at display 1 of $total"
+}
+
 case $case_name in
   PlaysInPlace)
     # A display shown twice over, or drawn below the one before, a footer
@@ -675,9 +682,7 @@ case $case_name in
       poll message
       tmx resize-window -t watch -x 120 -y 40
       poll one_display
-      [ "$shown" -eq 1 ] || fail "display $shown came first"
-      tmx send-keys -t watch q
-      check_end 0 "=== stopped at display 1 of $total"
+      quit_at_first
       stop_pane
     done
     ;;
@@ -706,9 +711,7 @@ case $case_name in
           status_after 0 playing
         }
         poll playing
-        [ "$shown" -eq 1 ] || fail "display $shown came first"
-        tmx send-keys -t watch q
-        check_end 0 "=== stopped at display 1 of $total"
+        quit_at_first
       fi
       stop_pane
     done
