@@ -744,11 +744,11 @@ case $case_name in
     # fails and leaves no tmux server, no process and no file.
     mkdir "$tmp/inner"
     mark=watch-test-$$-$RANDOM
-    TMPDIR=$tmp/inner WATCH_TEST_BUDGET=15 WATCH_TEST_MARK=$mark \
+    TMPDIR=$tmp/inner WATCH_TEST_BUDGET=30 WATCH_TEST_MARK=$mark \
       "$BASH" "$0" Stall "$build" "$watch" 2>"$tmp/err"
     status=$?
     [ "$status" -eq 1 ] || fail "status $status, not 1"
-    [ "$(head -n 1 "$tmp/err")" = 'FAIL (Stall): ran past its time budget of 15 seconds' ] ||
+    [ "$(head -n 1 "$tmp/err")" = 'FAIL (Stall): ran past its time budget of 30 seconds' ] ||
       fail "standard error: $(<"$tmp/err")"
     grep -q "^second [0-9]* | display 1 of 10 | no move yet" "$tmp/err" ||
       fail "no watcher was playing when time ran out: $(<"$tmp/err")"
