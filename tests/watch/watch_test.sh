@@ -3,17 +3,18 @@
 # on a private socket, stopped, and waited for, before the next one starts.
 # What the pane shows is compared with what list_hanoi writes at the same
 # second, run here beside it on the fixed clock, with addresses masked.
-# usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT
+# usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT [BUDGET]
 #   CASE: PlaysInPlace, Toggle, Keys, HangUp, NotATerminal, TooSmall,
 #   Limit, EmptyList, NoTmux or TimedOut (Stall is TimedOut's inner run)
-# The whole case has WATCH_TEST_BUDGET seconds (240 by default); past that
-# it fails and, like any other failure, leaves no server, process or file.
+# The whole case has BUDGET seconds (240 by default); past that it fails
+# and, like any other failure, leaves no server, process or file.
 set -u
 LC_ALL=C
-usage='usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT'
+usage='usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT [BUDGET]'
 case_name=${1:?$usage}
 build=${2:?$usage}
 watch=${3:?$usage}
+budget=${4:-240}
 
 # The words that the watcher's messages start with, and the command line
 # that runs it, with the programs from folder $1 (by default the build's):
@@ -26,7 +27,6 @@ watch_command() {
 # How long a poll waits for what it looks for: long enough for a loaded
 # two-core machine.
 patience=60
-budget=${WATCH_TEST_BUDGET:-240}
 tmp=
 last_capture=
 fail() {
@@ -74,6 +74,9 @@ mkfifo "$tmp/never" || exit 1
 watchdog=$!
 trap 'fail "ran past its time budget of $budget seconds"' TERM
 trap 'fail "interrupted"' INT HUP
+# A caller gone with its end of standard error, as when a whole run is
+# interrupted, must not end the test by SIGPIPE before it has cleaned up.
+trap '' PIPE
 
 # Whether process $1 is gone (ended, or a zombie that nothing has reaped).
 gone() {
@@ -93,17 +96,26 @@ session_left() {
 }
 
 # Stops the server of socket $1, process $2, and waits until it is gone;
-# then ends what is left of its pane's session $3.
+# then ends what is left of its pane's session $3. A server whose id is not
+# known yet is found by the socket that its command line names.
 stop_server() {
-  local k pid _
+  local k pid args server=$2
+  if [ -z "$server" ]; then
+    while read -r pid args; do
+      if [[ " $args " == *" -S $1 "* ]]; then
+        server=$pid
+      fi
+    done < <(ps -eo pid=,args=)
+  fi
   env -u TMUX tmux -S "$1" kill-server 2>/dev/null
+  [ -n "$server" ] || return 0
   for ((k = 0; k < 200; k++)); do
-    gone "$2" && break
+    gone "$server" && break
     sleep 0.05
   done
-  gone "$2" || kill -KILL "$2" 2>/dev/null
+  gone "$server" || kill -KILL "$server" 2>/dev/null
   if [ -n "$3" ]; then
-    while read -r pid _; do
+    while read -r pid args; do
       kill -KILL "$pid" 2>/dev/null
     done < <(session_left "$3")
   fi
@@ -744,8 +756,7 @@ case $case_name in
     # fails and leaves no tmux server, no process and no file.
     mkdir "$tmp/inner"
     mark=watch-test-$$-$RANDOM
-    TMPDIR=$tmp/inner WATCH_TEST_BUDGET=30 WATCH_TEST_MARK=$mark \
-      "$BASH" "$0" Stall "$build" "$watch" 2>"$tmp/err"
+    TMPDIR=$tmp/inner WATCH_TEST_MARK=$mark "$BASH" "$0" Stall "$build" "$watch" 30 2>"$tmp/err"
     status=$?
     [ "$status" -eq 1 ] || fail "status $status, not 1"
     [ "$(head -n 1 "$tmp/err")" = 'FAIL (Stall): ran past its time budget of 30 seconds' ] ||
