@@ -595,16 +595,27 @@ case $case_name in
   Keys)
     # q and Ctrl-C each end the run at once, status 0, the terminal given
     # back and list_hanoi stopped, however long the display was to stay and
-    # with no delay at all (a 13-node run or larger, thousands of displays,
-    # that plays on for minutes when the keys wait for the last one).
+    # with no delay at all, and space pauses at once with no delay (a
+    # 13-node run or larger, thousands of displays, that plays on for
+    # minutes when the keys wait for the last one).
     find_second thirteen_or_more
     total=$(displays "$nodes")
-    for row in 'q 300' 'C-c 300' 'q 0' 'C-c 0'; do
+    for row in 'q 300' 'C-c 300' 'q 0' 'C-c 0' 'Space 0'; do
       read -r key delay <<<"$row"
       start_pane 120 40 --at "$second" --delay "$delay" --force
       poll status_after 0 playing
       tmx send-keys -t watch "$key"
-      if [ "$delay" -eq 300 ]; then
+      if [ "$key" = Space ]; then
+        # Paused, the display is held, however fast the run was playing.
+        poll status_after 0 paused
+        held=$shown
+        sleep 1
+        if ! status_after $((held - 1)) paused || [ "$shown" -ne "$held" ]; then
+          fail "display $held was not held at delay 0"
+        fi
+        tmx send-keys -t watch q
+        check_end 0 "=== stopped at display $held of $total"
+      elif [ "$delay" -eq 300 ]; then
         check_end 0 "=== stopped at display 1 of $total"
       else
         poll ended
