@@ -1,27 +1,45 @@
 #!/usr/bin/env bash
-# The watcher (scripts/watch-hanoi) in a real terminal: a tmux pane of a
-# server of the test's own, on a private socket, that is killed at the end.
+# The watcher in a real terminal: a tmux pane, each of a server of its own
+# on a private socket, stopped, and waited for, before the next one starts.
 # What the pane shows is compared with what list_hanoi writes at the same
 # second, run here beside it on the fixed clock, with addresses masked.
-# usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT
-#   CASE: PlaysInPlace, Keys, NotATerminal, TooSmall, Refused or
-#   DefaultSecond
+# usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT [BUDGET]
+#   CASE: PlaysInPlace, Toggle, Keys, HangUp, NotATerminal, TooSmall,
+#   Limit, EmptyList, NoTmux or TimedOut (Stall is TimedOut's inner run)
+# The whole case has BUDGET seconds (240 by default); past that it fails
+# and, like any other failure, leaves no server, process or file.
 set -u
 LC_ALL=C
-case_name=${1:?usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT}
-build=${2:?usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT}
-watch=${3:?usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT}
+usage='usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT [BUDGET]'
+case_name=${1:?$usage}
+build=${2:?$usage}
+watch=${3:?$usage}
+budget=${4:-240}
+
+# The words that the watcher's messages start with, and the command line
+# that runs it: the build's linked-demos watch, as make watch runs it, or,
+# with the programs from folder $1, the watcher's script itself. Sets
+# command_line.
+say='make watch'
+watch_command() {
+  if [ $# -eq 0 ]; then
+    command_line=(env "DEMOS_SAY=$say" "$build/bin/linked-demos" watch)
+  else
+    command_line=(env "DEMOS_BIN=$1" "DEMOS_LIB=$build/lib" "DEMOS_SAY=$say" "$watch")
+  fi
+}
 
 # How long a poll waits for what it looks for: long enough for a loaded
 # two-core machine.
 patience=60
+tmp=
 last_capture=
 fail() {
   printf 'FAIL (%s): %s\n' "$case_name" "$*" >&2
   if [ -n "$last_capture" ]; then
     printf -- '--- the pane showed:\n%s\n---\n' "$last_capture" >&2
   fi
-  if [ -s "$tmp/stderr" ]; then
+  if [ -n "$tmp" ] && [ -s "$tmp/stderr" ]; then
     printf -- '--- the watcher wrote on standard error:\n%s\n---\n' "$(<"$tmp/stderr")" >&2
   fi
   exit 1
@@ -35,17 +53,83 @@ for file in "$build/bin/list_hanoi" "$build/lib/libfixed_time.so" "$watch"; do
 done
 
 tmp=$(mktemp -d) || exit 1
-sock=$tmp/tmux.sock
+# The servers started (their sockets and process ids) and the panes'
+# sessions, which cleanup ends whatever is left of them.
+sockets=() servers=() sessions=()
+watchdog=
 cleanup() {
-  tmux -S "$sock" kill-server 2>/dev/null
+  local k
+  if [ -n "$watchdog" ]; then
+    kill "$watchdog" 2>/dev/null
+  fi
+  for k in "${!sockets[@]}"; do
+    stop_server "${sockets[k]}" "${servers[k]}" "${sessions[k]}"
+  done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
+# The watchdog is a read that times out, a builtin: ending it leaves no
+# process behind.
+mkfifo "$tmp/never" || exit 1
+(
+  exec {never}<>"$tmp/never"
+  read -r -t "$budget" -u "$never"
+  kill -TERM $$
+) &
+watchdog=$!
+trap 'fail "ran past its time budget of $budget seconds"' TERM
+trap 'fail "interrupted"' INT HUP
+# A caller gone with its end of standard error, as when a whole run is
+# interrupted, must not end the test by SIGPIPE before it has cleaned up.
+trap '' PIPE
 
-# No user's configuration is read: the server starts from the test's own.
+# Whether process $1 is gone (ended, or a zombie that nothing has reaped).
+gone() {
+  local state
+  state=$(ps -o stat= -p "$1") || return 0
+  [[ $state == Z* ]]
+}
+
+# The live processes of session $1 but $2, one "PID ARGS" a line.
+session_left() {
+  local pid stat args
+  while read -r pid stat args; do
+    if [ "$pid" != "${2:-}" ] && [[ $stat != Z* ]]; then
+      printf '%s %s\n' "$pid" "$args"
+    fi
+  done < <(ps -o pid=,stat=,args= --sid "$1")
+}
+
+# Stops the server of socket $1, process $2, and waits until it is gone;
+# then ends what is left of its pane's session $3. A server whose id is not
+# known yet is found by the socket that its command line names.
+stop_server() {
+  local k pid args server=$2
+  if [ -z "$server" ]; then
+    while read -r pid args; do
+      if [[ " $args " == *" -S $1 "* ]]; then
+        server=$pid
+      fi
+    done < <(ps -eo pid=,args=)
+  fi
+  env -u TMUX tmux -S "$1" kill-server 2>/dev/null
+  [ -n "$server" ] || return 0
+  for ((k = 0; k < 200; k++)); do
+    gone "$server" && break
+    sleep 0.05
+  done
+  gone "$server" || kill -KILL "$server" 2>/dev/null
+  if [ -n "$3" ]; then
+    while read -r pid args; do
+      kill -KILL "$pid" 2>/dev/null
+    done < <(session_left "$3")
+  fi
+}
+
+# No user's configuration is read: each server starts from the test's own.
 printf 'set -g status off\n' >"$tmp/tmux.conf"
 tmx() {
-  env -u TMUX tmux -S "$sock" -f "$tmp/tmux.conf" "$@"
+  env -u TMUX tmux -S "${sockets[-1]}" -f "$tmp/tmux.conf" "$@"
 }
 
 rule=$(printf -- '-%.0s' {1..106})
@@ -81,7 +165,7 @@ nodes_at() {
 # Sets second to the first second from 1790000000 on whose run has a number
 # of nodes for which `$1 $nodes` succeeds.
 find_second() {
-  for ((second = 1790000000; second < 1790001000; second++)); do
+  for ((second = 1790000000; second < 1790003000; second++)); do
     nodes_at "$second"
     if "$1" "$nodes"; then
       return 0
@@ -89,8 +173,11 @@ find_second() {
   done
   fail "no second fits $1"
 }
+no_nodes() { [ "$1" -eq 0 ]; }
 three_nodes() { [ "$1" -eq 3 ]; }
-more_than_ten() { [ "$1" -gt 10 ]; }
+ten_nodes() { [ "$1" -eq 10 ]; }
+eleven_nodes() { [ "$1" -eq 11 ]; }
+thirteen_or_more() { [ "$1" -ge 13 ]; }
 
 # The number of displays of a run of $1 nodes, 2^n + 2^m - 2 with m half of
 # n rounded up.
@@ -113,16 +200,20 @@ mask() {
 
 # Reads list_hanoi's output at second $1 as the oracle: lists (the lines
 # before the first display, masked), display_1 ... display_N (the row lines
-# of each display, masked), total, and value_i, tag_i for the i-th disk of
-# the sorted list, smallest first.
+# of each display, masked and cut as the pane shows them), whole_1 ...
+# whole_N (the same, as written), total, widest (the longest row line), value_i
+# and tag_i for the i-th disk of the sorted list, smallest first, and
+# repeats_k set for each display k that shows the same state as the one
+# before.
 read_oracle() {
   local line k=0 rules=0 i=0 in_sorted=0
   hanoi_at "$1" "$tmp/oracle.txt"
   lists=()
-  declare -ga "display_1=()"
+  widest=0
+  declare -ga "display_1=()" "whole_1=()"
   while IFS= read -r line; do
-    mask "$line"
     if [ "$rules" -lt 2 ]; then
+      mask "$line"
       lists+=("$masked")
       if [ "$line" = Sorted\ linked\ list ]; then
         in_sorted=1
@@ -142,44 +233,68 @@ read_oracle() {
       "$title") ;;
       '')
         k=$((k + 1))
-        declare -ga "display_$((k + 1))=()"
+        declare -ga "display_$((k + 1))=()" "whole_$((k + 1))=()"
         ;;
       *)
-        local -n rows_of=display_$((k + 1))
+        [ "${#line}" -le "$widest" ] || widest=${#line}
+        mask "$line"
+        local -n rows_of=display_$((k + 1)) whole_rows_of=whole_$((k + 1))
         rows_of+=("$masked")
-        unset -n rows_of
+        whole_rows_of+=("$line")
+        unset -n rows_of whole_rows_of
         ;;
     esac
   done <"$tmp/oracle.txt"
   total=$k
   [ "$total" -eq "$(displays "$i")" ] || fail "list_hanoi wrote $total displays of $i nodes"
+  for ((k = 2; k <= total; k++)); do
+    local -n this=display_$k earlier=display_$((k - 1))
+    if [ "${this[*]}" = "${earlier[*]}" ]; then
+      printf -v "repeats_$k" 1
+    fi
+    unset -n this earlier
+  done
 }
 
 # The move that display k of a three-disk run shows last: disk, from, to
 # (none before the first move). Repeated states repeat the move before.
 move_of_three=('' '1 1 3' '2 1 2' '1 3 2' '1 3 2' '3 1 3' '3 1 3' '1 2 1' '2 2 3' '1 1 3')
-expected_move() {
-  local disk from to value tag
+# Sets status to what the status line of display $1 of a three-disk run
+# says after the display's number: the move that led to it and, for a
+# display that repeats the state of the one before, which one.
+expected_status() {
+  local disk from to value tag repeated=repeats_$1
   if [ "$1" -eq 1 ]; then
-    move='no move yet'
+    status='no move yet'
     return
   fi
   read -r disk from to <<<"${move_of_three[$1 - 1]}"
   value=value_$disk
   tag=tag_$disk
-  move="last move: ${!value} s[${!tag}] from Tower $from to Tower $to"
+  status="last move: ${!value} s[${!tag}] from Tower $from to Tower $to"
+  if [ -n "${!repeated:-}" ]; then
+    status+=" | repeats display $(($1 - 1))"
+  fi
 }
 
-# Starts the pane, $1 columns by $2 lines, running the watcher with the
-# other arguments; the pane notes the watcher's status and standard error,
-# and the terminal's settings before and after.
+# Starts a pane, $1 columns by $2 lines, on a server of its own, running
+# the watcher with the other arguments; the pane notes the watcher's status
+# and standard error, and the terminal's settings before and after. The
+# watcher's TMPDIR is a folder of its own, which must be left empty. The
+# command pane_wrapper, when set, runs the watcher.
+pane_wrapper=()
 start_pane() {
-  local width=$1 height=$2
+  local width=$1 height=$2 sock
   shift 2
-  rm -f "$tmp/status"
+  sock=$tmp/tmux.${#sockets[@]}
+  rm -f "$tmp/status" "$tmp/stderr"
+  rm -rf "$tmp/watcher-tmp"
+  mkdir "$tmp/watcher-tmp" || fail 'no folder for the watcher'
   {
     printf 'stty -g >%q\n' "$tmp/stty.before"
-    printf '%q ' "$watch" "$build" "$@"
+    printf 'export TMPDIR=%q\n' "$tmp/watcher-tmp"
+    watch_command
+    printf '%q ' "${pane_wrapper[@]}" "${command_line[@]}" "$@"
     printf '2>%q\n' "$tmp/stderr"
     printf 'echo $? >%q\n' "$tmp/status.part"
     printf 'stty -g >%q\n' "$tmp/stty.after"
@@ -187,8 +302,17 @@ start_pane() {
     # The pane stays open, so that what it shows can still be read.
     printf 'exec sleep 3600\n'
   } >"$tmp/pane.sh"
+  sockets+=("$sock") servers+=('') sessions+=('')
   tmx new-session -d -x "$width" -y "$height" -s watch bash "$tmp/pane.sh" ||
     fail 'tmux could not start its session'
+  servers[-1]=$(tmx display-message -p '#{pid}') || fail 'tmux names no server process'
+  sessions[-1]=$(tmx display-message -p -t watch '#{pane_pid}') || fail 'tmux names no pane'
+}
+
+# Stops the latest pane's server, and waits until it is gone.
+stop_pane() {
+  stop_server "${sockets[-1]}" "${servers[-1]}" "${sessions[-1]}"
+  unset 'sockets[-1]' 'servers[-1]' 'sessions[-1]'
 }
 
 capture() {
@@ -207,47 +331,124 @@ poll() {
   done
 }
 
-# Whether the pane shows exactly one display and one status line, and that
-# display is the one its status line names, as list_hanoi wrote it, with the
-# move that led to it, under the lists: sets shown (its number) and place
-# (the line of its title).
-one_display() {
-  local i titles=() statuses=() n=${#lists[@]} k
-  capture
+# Sets place to the line of the pane's one status line of the run at
+# $second, and shown to the display that it names; fails unless there is
+# exactly one.
+find_status() {
+  local i found=()
   for i in "${!screen[@]}"; do
-    case ${screen[i]} in
-      "$title") titles+=("$i") ;;
-      "second $second | display "*) statuses+=("$i") ;;
-    esac
+    if [[ ${screen[i]} =~ ^second\ $second\ \|\ display\ ([0-9]+)\ of\ $total\ \| ]]; then
+      found+=("$i")
+      shown=${BASH_REMATCH[1]}
+    fi
   done
-  why="one title line and one status line, found ${#titles[@]} and ${#statuses[@]}"
-  [ "${#titles[@]}" -eq 1 ] && [ "${#statuses[@]}" -eq 1 ] || return 1
-  place=${titles[0]}
-  why='the status line under the footer'
-  [ "${statuses[0]}" -eq $((place + 2)) ] || return 1
-  [[ ${screen[place + 2]} =~ ^second\ $second\ \|\ display\ ([0-9]+)\ of\ $total\ \|\ (.*)$ ]] ||
-    return 1
-  shown=${BASH_REMATCH[1]}
-  expected_move "$shown"
-  why="display $shown's move, $move"
-  [ "${BASH_REMATCH[2]%' | paused'}" = "$move" ] || return 1
-  why="the footer of display $shown"
-  [ "${screen[place - 1]}" = "$rule" ] && [ "${screen[place + 1]}" = "$rule" ] || return 1
+  why="one status line, found ${#found[@]}"
+  [ "${#found[@]}" -eq 1 ] || return 1
+  place=${found[0]}
+}
+
+# Whether the pane shows display $shown's status line at line $place as
+# the oracle has it, paused or not.
+status_right() {
+  expected_status "$shown"
+  why="display $shown's status line: $status"
+  [[ ${screen[place]} =~ ^second\ $second\ \|\ display\ $shown\ of\ $total\ \|\ (.*)$ ]] &&
+    [ "${BASH_REMATCH[1]%' | paused'}" = "$status" ]
+}
+
+# Whether the rows from line $1 on, $nodes of them, are display $shown as
+# list_hanoi wrote it, bottom-aligned, followed by its footer.
+rows_right() {
+  local k
   local -n rows=display_$shown
-  why="display $shown bottom-aligned in an area of $nodes lines"
+  why="display $shown bottom-aligned in an area of $nodes lines, then its footer"
   for ((k = 0; k < nodes; k++)); do
     local want=''
     if [ "$k" -ge $((nodes - ${#rows[@]})) ]; then
       want=${rows[k - nodes + ${#rows[@]}]}
     fi
-    mask "${screen[place - 1 - nodes + k]}"
+    mask "${screen[$1 + k]}"
     [ "$masked" = "$want" ] || return 1
   done
+  [ "${screen[$1 + nodes]}" = "$rule" ] && [ "${screen[$1 + nodes + 1]}" = "$title" ] &&
+    [ "${screen[$1 + nodes + 2]}" = "$rule" ]
+}
+
+# Whether the pane shows exactly one display and one status line, and that
+# display is the one its status line names, as list_hanoi wrote it, with the
+# move that led to it, under the keys and the lists: sets shown (its number)
+# and place (the line of its status line).
+one_display() {
+  local k n=${#lists[@]}
+  capture
+  find_status || return 1
+  status_right || return 1
+  rows_right $((place - 3 - nodes)) || return 1
+  why='the keys line'
+  [ "${screen[1]}" = "space pauses, n steps while paused, t draws the towers as disks, q quits; rows cut at > ($widest columns show them whole)" ] ||
+    return 1
   why='the lists above the display'
   for ((k = 0; k < n; k++)); do
     mask "${screen[k + 2]}"
     [ "$masked" = "${lists[k]}" ] || return 1
   done
+}
+
+# Whether the pane shows the towers of one display as disks, the one its
+# status line names: in each tower's column of 35 characters, its disks
+# from the top of the tower down, the smallest uppermost, each centred on
+# the column and labelled with its value and tag, bottom-aligned on a pole;
+# a disk's width follows its value (and is the same at every display, kept
+# in width_of). Sets shown and place as one_display does.
+disks_right() {
+  local k row column line slot value tag width
+  local -a cells
+  local -A tower
+  local pole='                 |                 '
+  capture
+  find_status || return 1
+  status_right || return 1
+  local -n rows=whole_$shown
+  # The oracle's towers, from the top disk down: the last row line holds
+  # the top disks.
+  for ((row = ${#rows[@]} - 1; row >= 0; row--)); do
+    IFS='|' read -r -a cells <<<"${rows[row]}"
+    for column in 0 1 2; do
+      if [[ ${cells[column]} =~ data:\ \[\ *([0-9]+)\]\ s\[([A-Z]+)\] ]]; then
+        tower[$column]+="${BASH_REMATCH[1]} ${BASH_REMATCH[2]},"
+      fi
+    done
+  done
+  why="the disks of display $shown"
+  for column in 0 1 2; do
+    IFS=, read -r -a cells <<<"${tower[$column]:-}"
+    for ((k = 0; k < nodes; k++)); do
+      line=${screen[place - 3 - nodes + k]}
+      printf -v slot '%-35s' "${line:35*column:35}"
+      row=$((k - nodes + ${#cells[@]}))
+      if [ "$row" -lt 0 ]; then
+        [ "$slot" = "$pole" ] || return 1
+        continue
+      fi
+      read -r value tag <<<"${cells[row]}"
+      [[ $slot =~ ^(\ *)\[=*\ $value\ s\[$tag\]\ =*\](\ *)$ ]] || return 1
+      # Centred: as many blanks on each side.
+      [ "${#BASH_REMATCH[1]}" -eq "${#BASH_REMATCH[2]}" ] || return 1
+      width=$((35 - 2 * ${#BASH_REMATCH[1]}))
+      [ "${width_of[$value]:-$width}" -eq "$width" ] || return 1
+      width_of[$value]=$width
+    done
+  done
+  why='disks narrower as their values are smaller'
+  local previous=0
+  for value in $(printf '%s\n' "${!width_of[@]}" | sort -n); do
+    [ "${width_of[$value]}" -gt "$previous" ] || return 1
+    previous=${width_of[$value]}
+  done
+  why='the ground and the towers'"'"' names under the disks'
+  [ "${screen[place - 3]}" = "$(printf -- '=%.0s' {1..105})" ] &&
+    [ "${screen[place - 2]}" = "$(printf '%14s%-35s%-35s%s' '' 'Tower 1' 'Tower 2' 'Tower 3')" ] &&
+    [ "${screen[1]}" = 'space pauses, n steps while paused, t shows the display as written, q quits' ]
 }
 
 # Whether the pane's status line names a display after display $1, and the
@@ -273,9 +474,11 @@ status_after() {
   return 1
 }
 
-# Waits for the first display, which must be display 1.
-first_display() {
-  poll one_display
+# Waits for the first display, which must be display 1, and pauses there.
+first_display_paused() {
+  poll status_after 0 playing
+  tmx send-keys -t watch Space
+  poll status_after 0 paused
   [ "$shown" -eq 1 ] || fail "display $shown came first"
 }
 
@@ -286,15 +489,22 @@ ended() {
 
 # Checks how the watcher ended: status $1, the closing line $2 on the
 # normal screen, and the terminal as it was: its settings, the cursor shown,
-# the normal screen back, no mode left on, and nothing left running in the
-# pane's session.
+# the normal screen back, no mode left on, nothing left running in the
+# pane's session and nothing in the watcher's temporary folder. Sets place
+# to the closing line's line.
 check_end() {
   poll ended
-  local status flags pane left
+  local status flags left i
   status=$(<"$tmp/status")
   [ "$status" -eq "$1" ] || fail "status $status, not $1; standard error: $(<"$tmp/stderr")"
   capture
-  [[ $last_capture == *"$2"* ]] || fail "no closing line \"$2\""
+  place=
+  for i in "${!screen[@]}"; do
+    if [ "${screen[i]}" = "$2" ]; then
+      place=$i
+    fi
+  done
+  [ -n "$place" ] || fail "no closing line \"$2\""
   cmp -s "$tmp/stty.before" "$tmp/stty.after" ||
     fail "the terminal's settings changed: $(<"$tmp/stty.before") then $(<"$tmp/stty.after")"
   flags=$(tmx display-message -p -t watch \
@@ -302,147 +512,294 @@ check_end() {
   [ "$flags" = '0 1 1 0 0 0 0' ] ||
     fail "alternate screen, cursor, wrap, insert, keypad, cursor keys, origin: $flags, not 0 1 1 0 0 0 0"
   # The pane's own process, now a sleep, leads the session.
-  pane=$(tmx display-message -p -t watch '#{pane_pid}')
-  # shellcheck disable=SC2009 # the session's other processes, whatever their names
-  left=$(ps -o pid=,args= --sid "$pane" | grep -v "^ *$pane ")
+  left=$(session_left "${sessions[-1]}" "${sessions[-1]}")
   [ -z "$left" ] || fail "left running: $left"
+  left=$(ls -A "$tmp/watcher-tmp")
+  [ -z "$left" ] || fail "left in TMPDIR: $left"
+}
+
+# Quits with q at display 1, which the pane must show, and checks the end.
+quit_at_first() {
+  [ "$shown" -eq 1 ] || fail "display $shown came first"
+  tmx send-keys -t watch q
+  check_end 0 "=== stopped at display 1 of $total"
 }
 
 case $case_name in
   PlaysInPlace)
     # A display shown twice over, or drawn below the one before, a footer
-    # that moves, a wrong move named, a pause that does not hold: a 3-node
-    # run in a 120-column pane, its display 3 being 129 columns wide. Each
+    # that moves, a wrong move named, a repeat not named (displays 5 and 7
+    # repeat 4 and 6), a pause that does not hold, n that does not step one
+    # display, the last display not kept on the normal screen: a 3-node run
+    # in a 120-column pane, its display 3 being 129 columns wide. Each
     # display is checked while paused, so that the capture is of a whole
     # frame.
     find_second three_nodes
     read_oracle "$second"
-    start_pane 120 40 "$second" 0.5
-    poll status_after 0 playing
-    tmx send-keys -t watch Space
-    poll status_after 0 paused
+    start_pane 120 40 --at "$second" --delay 0.5
+    first_display_paused
     one_display || fail "$why"
-    held=$shown first_place=$place
-    [ "$held" -lt "$total" ] || fail 'the first pause came at the last display'
+    first_place=$place
     # Six delays: unpaused, the run would have gone on.
     sleep 3
-    if ! status_after $((held - 1)) paused || [ "$shown" -ne "$held" ]; then
-      fail "display $held was not held"
+    if ! status_after 0 paused || [ "$shown" -ne 1 ]; then
+      fail 'display 1 was not held'
     fi
+    for ((k = 2; k <= 7; k++)); do
+      tmx send-keys -t watch n
+      poll status_after $((k - 1)) paused
+      [ "$shown" -eq "$k" ] || fail "n stepped from display $((k - 1)) to $shown"
+      one_display || fail "$why"
+      [ "$place" -eq "$first_place" ] ||
+        fail "the status line of display $shown on line $place, that of display 1 on line $first_place"
+    done
     tmx send-keys -t watch Space
-    poll status_after "$held" playing
+    poll status_after 7 playing
     tmx send-keys -t watch Space
-    poll status_after "$held" paused
+    poll status_after 7 paused
     one_display || fail "$why"
-    [ "$place" -eq "$first_place" ] ||
-      fail "the footer of display $shown on line $place, that of display $held on line $first_place"
     tmx send-keys -t watch Space
     check_end 0 "=== all $total displays played"
+    # The last display stays above the closing line.
+    place=$((place - 1)) shown=$total
+    status_right || fail "on the normal screen: $why"
+    rows_right $((place - 3 - nodes)) || fail "on the normal screen: $why"
     ;;
-  Keys)
-    # q and Ctrl-C each end the run at once, the terminal given back and
-    # list_hanoi stopped, however long the display was to stay.
+  Toggle)
+    # t draws the towers as disks, smallest on top, and t again the display
+    # as written: a 3-node run stepped through its ten displays in the disk
+    # view, which shows every state of the three towers; q in the disk view
+    # keeps it on the normal screen.
     find_second three_nodes
     read_oracle "$second"
-    for row in 'q 0' 'C-c 130'; do
-      read -r key status <<<"$row"
-      start_pane 120 40 "$second" 300
-      first_display
-      tmx send-keys -t watch "$key"
-      check_end "$status" "=== stopped at display 1 of $total"
-      tmx kill-session -t watch
+    declare -A width_of=()
+    start_pane 120 40 --at "$second" --delay 300
+    first_display_paused
+    tmx send-keys -t watch t
+    poll disks_right
+    for ((k = 2; k <= total; k++)); do
+      tmx send-keys -t watch n
+      poll status_after $((k - 1)) paused
+      poll disks_right
+      [ "$shown" -eq "$k" ] || fail "n stepped from display $((k - 1)) to $shown"
     done
+    distinct=$(for i in 1 2 3; do value=value_$i && printf '%s\n' "${!value}"; done | sort -u | wc -l)
+    [ "${#width_of[@]}" -eq "$distinct" ] ||
+      fail "disks of ${#width_of[@]} widths for $distinct values"
+    tmx send-keys -t watch t
+    poll one_display
+    tmx send-keys -t watch t
+    poll disks_right
+    tmx send-keys -t watch q
+    check_end 0 "=== stopped at display $total of $total"
+    if [[ ${screen[place - 1]} != "second $second | display $total of $total | "* ]] ||
+      [ "${screen[place - 3]}" != "$(printf '%14s%-35s%-35s%s' '' 'Tower 1' 'Tower 2' 'Tower 3')" ]; then
+      fail 'the disk view was not kept on the normal screen'
+    fi
+    ;;
+  Keys)
+    # q and Ctrl-C each end the run at once, status 0, the terminal given
+    # back and list_hanoi stopped, however long the display was to stay and
+    # with no delay at all, and space pauses at once with no delay (a
+    # 13-node run or larger, thousands of displays, that plays on for
+    # minutes when the keys wait for the last one).
+    find_second thirteen_or_more
+    total=$(displays "$nodes")
+    for row in 'q 300' 'C-c 300' 'q 0' 'C-c 0' 'Space 0'; do
+      read -r key delay <<<"$row"
+      start_pane 120 40 --at "$second" --delay "$delay" --force
+      poll status_after 0 playing
+      tmx send-keys -t watch "$key"
+      if [ "$key" = Space ]; then
+        # Paused, the display is held, however fast the run was playing.
+        poll status_after 0 paused
+        held=$shown
+        sleep 1
+        if ! status_after $((held - 1)) paused || [ "$shown" -ne "$held" ]; then
+          fail "display $held was not held at delay 0"
+        fi
+        tmx send-keys -t watch q
+        check_end 0 "=== stopped at display $held of $total"
+      elif [ "$delay" -eq 300 ]; then
+        check_end 0 "=== stopped at display 1 of $total"
+      else
+        poll ended
+        capture
+        [[ $last_capture =~ '=== stopped at display '([0-9]+)" of $total" ]] ||
+          fail "$key at delay 0: no closing line"
+        [ "${BASH_REMATCH[1]}" -lt "$total" ] || fail "$key at delay 0 was read at the last display"
+        check_end 0 "${BASH_REMATCH[0]}"
+      fi
+      stop_pane
+    done
+    ;;
+  HangUp)
+    # The terminal goes away under the watcher (its tmux server killed)
+    # while list_hanoi is still writing: the watcher ends, stopping
+    # list_hanoi and removing its temporary folder, instead of reading
+    # end-of-file for ever. It starts with the hang-up signal ignored, as
+    # under nohup, so that only its terminal's end-of-file tells it.
+    find_second thirteen_or_more
+    total=$(displays "$nodes")
+    # shellcheck disable=SC2016 # the arguments of the wrapper's own shell
+    pane_wrapper=(bash -c 'trap "" HUP && exec "$@"' ignoring-hang-up)
+    start_pane 120 40 --at "$second" --delay 300 --force
+    poll status_after 0 playing
+    running=$(session_left "${sessions[-1]}")
+    [[ $running == *list_hanoi* ]] || fail "list_hanoi is not running: $running"
+    env -u TMUX tmux -S "${sockets[-1]}" kill-server
+    session_empty() {
+      why="the pane's processes to end: $(session_left "${sessions[-1]}")"
+      [ -z "$(session_left "${sessions[-1]}")" ]
+    }
+    poll session_empty
+    left=$(ls -A "$tmp/watcher-tmp")
+    [ -z "$left" ] || fail "left in TMPDIR: $left"
     ;;
   NotATerminal)
     # Standard output a file or a pipe: one line and status 2 at once,
-    # before anything is built (a build with CMAKE=false would give 1).
+    # before anything runs (a missing list_hanoi would give 1).
     for sink in file pipe; do
+      watch_command "$tmp/none"
       if [ "$sink" = file ]; then
-        CMAKE=false "$watch" --build 1 "$tmp/no-build" 1790000023 0.2 >"$tmp/out" 2>"$tmp/err"
+        "${command_line[@]}" --at 1790000023 --delay 0.2 >"$tmp/out" 2>"$tmp/err"
         status=$?
       else
-        CMAKE=false "$watch" --build 1 "$tmp/no-build" 1790000023 0.2 2>"$tmp/err" | cat >"$tmp/out"
+        "${command_line[@]}" --at 1790000023 --delay 0.2 2>"$tmp/err" | cat >"$tmp/out"
         status=${PIPESTATUS[0]}
       fi
       [ "$status" -eq 2 ] || fail "to a $sink: status $status, not 2"
       [ ! -s "$tmp/out" ] || fail "to a $sink: wrote $(<"$tmp/out")"
-      printf 'make watch: standard output is not a terminal (make run writes the run as text)\n' >"$tmp/want"
+      printf '%s: standard output is not a terminal (make run writes the run as text)\n' "$say" \
+        >"$tmp/want"
       cmp -s "$tmp/err" "$tmp/want" || fail "to a $sink: standard error $(<"$tmp/err")"
     done
     ;;
   TooSmall)
-    # A pane too narrow for the footer's rule, or too short for the display
-    # and its status line: the size needed, no display drawn, whatever key
-    # is pressed, until the pane is made large enough.
+    # A pane too narrow for the footer's rule, too short for the display
+    # and its status line, or both: what is short, and by how much, and the
+    # width that shows every row whole, no display drawn, whatever key is
+    # pressed, until the pane is made large enough.
     find_second three_nodes
     read_oracle "$second"
-    for size in '80 40' '120 8'; do
+    for size in '80 40' '130 8' '80 8'; do
       read -r width height <<<"$size"
-      start_pane "$width" "$height" "$second" 300
+      start_pane "$width" "$height" --at "$second" --delay 300
+      want=()
+      if [ "$width" -lt 107 ]; then
+        want+=("$say: too few columns: this terminal has $width,"
+          "the display needs 107, and $widest show every row whole.")
+      fi
+      if [ "$height" -lt $((nodes + 6)) ]; then
+        want+=("$say: too few lines: this terminal has $height,"
+          "a run of $nodes nodes needs $((nodes + 6)).")
+      fi
+      case ${#want[@]} in
+        2) [ "$width" -lt 107 ] && want+=('Widen it, or press q to quit.') ||
+          want+=('Make it taller, or press q to quit.') ;;
+        4) want+=('Widen it and make it taller, or press q to quit.') ;;
+      esac
       message() {
         capture
         why="the size message in a pane of $width by $height"
-        [ "${screen[0]}" = "make watch needs 107 columns and $((nodes + 6)) lines:" ] &&
-          [ "${screen[1]}" = "this terminal has $width columns and $height lines." ] &&
-          [[ $last_capture != *"$rule"* ]]
+        [ "${screen[*]:0:${#want[@]}}" = "${want[*]}" ] && [[ $last_capture != *"$rule"* ]]
       }
       poll message
       tmx send-keys -t watch x
       sleep 0.5
       poll message
       tmx resize-window -t watch -x 120 -y 40
-      first_display
-      tmx send-keys -t watch q
-      check_end 0 "=== stopped at display 1 of $total"
-      tmx kill-session -t watch
+      poll one_display
+      quit_at_first
+      stop_pane
     done
     ;;
-  Refused)
-    # A run of more than 10 nodes is refused with its display count and
-    # where to get it, unless FORCE=1.
-    find_second more_than_ten
-    total=$(displays "$nodes")
-    start_pane 120 40 "$second" 0.2
-    poll ended
-    [ "$(<"$tmp/status")" -eq 1 ] || fail "status $(<"$tmp/status"), not 1"
-    {
-      printf 'make watch: second %s draws %d nodes, %s displays;' "$second" "$nodes" "$total"
-      printf ' more than 10 nodes are played only with FORCE=1\n'
-      printf 'make watch: make run AT=%s shows its start, make save AT=%s keeps it whole\n' \
-        "$second" "$second"
-    } >"$tmp/want"
-    cmp -s "$tmp/stderr" "$tmp/want" || fail "standard error: $(<"$tmp/stderr")"
-    tmx kill-session -t watch
-    start_pane 120 40 "$second" 300 1
-    forced() {
-      capture
-      why="display 1 of $total"
-      [[ $last_capture == *"second $second | display 1 of $total | no move yet"* ]]
-    }
-    poll forced
-    tmx send-keys -t watch q
-    check_end 0 "=== stopped at display 1 of $total"
+  Limit)
+    # A run of 10 nodes plays; one of 11 is refused, with its display count
+    # and where to get it, unless --force is given: a limit off by one
+    # either way, or a --force that is not heard, fails.
+    for row in 'ten_nodes 0 ' 'eleven_nodes 1 ' 'eleven_nodes 0 --force'; do
+      read -r fits refused force <<<"$row"
+      find_second "$fits"
+      total=$(displays "$nodes")
+      start_pane 120 40 --at "$second" --delay 300 ${force:+"$force"}
+      if [ "$refused" -eq 1 ]; then
+        poll ended
+        [ "$(<"$tmp/status")" -eq 1 ] || fail "$nodes nodes: status $(<"$tmp/status"), not 1"
+        {
+          printf '%s: second %s draws %d nodes, %s displays;' "$say" "$second" "$nodes" "$total"
+          printf ' more than 10 nodes are played only with FORCE=1\n'
+          printf '%s: make run AT=%s shows its start, make save AT=%s keeps it whole\n' \
+            "$say" "$second" "$second"
+        } >"$tmp/want"
+        cmp -s "$tmp/stderr" "$tmp/want" || fail "standard error: $(<"$tmp/stderr")"
+      else
+        playing() {
+          ! ended || fail "$nodes nodes: the watcher ended, status $(<"$tmp/status")"
+          status_after 0 playing
+        }
+        poll playing
+        quit_at_first
+      fi
+      stop_pane
+    done
     ;;
-  DefaultSecond)
-    # Without a second, the watcher picks one from now on that draws 3 to 6
-    # nodes, and names it so that it can be replayed.
-    from=$(date +%s)
-    start_pane 120 40 '' 0
-    poll ended
-    capture
-    [[ $last_capture =~ '=== list_hanoi at second '([0-9]+)': '([0-9]+)' nodes, '([0-9]+)' displays (make watch AT='([0-9]+)' replays it)' ]] ||
-      fail 'no heading'
-    read -r second said_nodes said_total replayed <<<"${BASH_REMATCH[*]:1}"
-    [ "$replayed" = "$second" ] || fail 'the replay names another second'
-    [ "$second" -ge "$from" ] || fail "second $second is before the start, $from"
-    nodes_at "$second"
-    if [ "$nodes" -lt 3 ] || [ "$nodes" -gt 6 ]; then
-      fail "second $second draws $nodes nodes"
-    fi
-    [ "$said_nodes" -eq "$nodes" ] || fail "the heading says $said_nodes nodes"
+  EmptyList)
+    # A second whose list is empty: the heading, the lists as list_hanoi
+    # wrote them and the line that says there is nothing to play, status 0,
+    # nothing on standard error.
+    find_second no_nodes
+    hanoi_at "$second" "$tmp/oracle.txt"
+    start_pane 120 40 --at "$second" --delay 0.2
+    check_end 0 '=== no displays to play: the list is empty'
+    mapfile -t want <"$tmp/oracle.txt"
+    want=("=== list_hanoi at second $second: 0 nodes, 0 displays (make watch AT=$second replays it)"
+      "${want[@]}" '=== no displays to play: the list is empty')
+    [ "${screen[*]:0:${#want[@]}}" = "${want[*]}" ] || fail 'not the heading, the lists and the line'
+    [ ! -s "$tmp/stderr" ] || fail "standard error: $(<"$tmp/stderr")"
+    ;;
+  NoTmux)
+    # Without tmux on the PATH: one line that names it, and nothing else.
+    mkdir "$tmp/no-tools"
+    PATH=$tmp/no-tools "$BASH" "$0" PlaysInPlace "$build" "$watch" 2>"$tmp/err"
+    status=$?
+    printf '%s\n' 'FAIL (PlaysInPlace): tmux is not installed, and these tests run the watcher in a tmux pane (apt-get install tmux)' >"$tmp/want"
+    [ "$status" -eq 1 ] || fail "status $status, not 1"
+    cmp -s "$tmp/err" "$tmp/want" || fail "standard error: $(<"$tmp/err")"
+    ;;
+  TimedOut)
+    # A case that runs past its budget, with a watcher playing in its pane,
+    # fails and leaves no tmux server, no process and no file.
+    mkdir "$tmp/inner"
+    mark=watch-test-$$-$RANDOM
+    TMPDIR=$tmp/inner WATCH_TEST_MARK=$mark "$BASH" "$0" Stall "$build" "$watch" 30 2>"$tmp/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "status $status, not 1"
+    [ "$(head -n 1 "$tmp/err")" = 'FAIL (Stall): ran past its time budget of 30 seconds' ] ||
+      fail "standard error: $(<"$tmp/err")"
+    grep -q "^second [0-9]* | display 1 of 10 | no move yet" "$tmp/err" ||
+      fail "no watcher was playing when time ran out: $(<"$tmp/err")"
+    left=$(ls -A "$tmp/inner")
+    [ -z "$left" ] || fail "left in TMPDIR: $left"
+    # Every process the inner case started carries the mark in its
+    # environment: the tmux server and what runs in its pane too.
+    left=
+    for environ in /proc/[0-9]*/environ; do
+      if grep -qzx "WATCH_TEST_MARK=$mark" "$environ" 2>/dev/null; then
+        pid=${environ#/proc/}
+        gone "${pid%/environ}" || left+=" ${pid%/environ}"
+      fi
+    done
+    [ -z "$left" ] || fail "left running:$left"
+    ;;
+  Stall)
+    find_second three_nodes
     total=$(displays "$nodes")
-    [ "$said_total" -eq "$total" ] || fail "the heading says $said_total displays"
-    check_end 0 "=== all $total displays played"
+    start_pane 120 40 --at "$second" --delay 300
+    poll status_after 0 playing
+    patience=3600
+    never() { false; }
+    poll never
     ;;
   *) fail "no such case" ;;
 esac
