@@ -26,7 +26,7 @@ std::size_t end_of_first_display(const std::string &out)
 
 TEST(ListHanoiWriteFailure, FirstFailedWriteEndsTheRun)
 {
-    // On a terminal stdio writes each line of the lists as it ends, so the
+    // On a terminal each line of the lists is written as it ends, so the
     // first write is the header; nothing after it is written.
     const FirstWriteFailure runs = run_with_first_write_failing(LIST_HANOI_BIN, kSixNodes);
     ASSERT_TRUE(runs.failed.exited) << describe(runs.failed);

@@ -159,8 +159,8 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program,
     EXPECT_EQ(0, runs.complete.status) << describe(runs.complete);
     EXPECT_EQ("", runs.complete.err);
     EXPECT_EQ(std::vector<std::string>{}, runs.complete.notes);
-    // stdio's buffer for a terminal is smaller than for a file, so the heap
-    // addresses differ by the difference.
+    // The captured run's address layout is random, so the addresses that a
+    // program prints compare masked.
     EXPECT_EQ(masked_addresses(captured.out), masked_addresses(runs.complete.out));
     EXPECT_LT(1, std::count(runs.complete.out.begin(), runs.complete.out.end(), '\n'))
         << "the first write is not an early one";

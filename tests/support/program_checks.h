@@ -29,8 +29,8 @@ void expect_input_ignored(const std::string &program, std::optional<long long> s
 void expect_write_errors_reported(const std::string &program, const std::string &name,
                                   std::optional<long long> seconds);
 
-// Two runs on a terminal, where stdio writes each line as it ends, with
-// the write failure injector. `complete`: the failure set past the last
+// Two runs on a terminal, where a program's first write is its first line,
+// with the write failure injector. `complete`: the failure set past the last
 // write, which must give the run captured to a file, printed addresses
 // aside, in more than one write. `failed`: the first write fails with EIO and every
 // later one succeeds; its notes must show that write failed and no other.
