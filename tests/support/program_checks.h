@@ -57,6 +57,14 @@ void expect_earlier_write_failure_reported(const std::string &program, const std
 // terminal, and with its first write taking only three bytes.
 void expect_full_sink_waited_for(const std::string &program, std::optional<long long> seconds);
 
+// A run whose standard output is a file with room for fewer bytes than
+// its whole output is ended by SIGXFSZ, with nothing on standard error,
+// and the file holds exactly as many bytes of the whole output as it had
+// room for, addresses masked: the room ends after the first byte, and
+// before the last.
+void expect_file_size_limit_ends_the_run(const std::string &program,
+                                         std::optional<long long> seconds);
+
 // `text` from its second line on (empty when it has one line or none): a
 // terminal's first write holds the first line.
 std::string without_first_line(const std::string &text);
