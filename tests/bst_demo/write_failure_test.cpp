@@ -2,7 +2,8 @@
 // write that fails early while the later ones succeed fails the run,
 // naming its reason, though the final flush succeeds and only the
 // stream's error flag tells that text was lost; a full sink and a write
-// interrupted or answered EAGAIN are waited out.
+// interrupted or answered EAGAIN are waited out; a file size limit ends the
+// run by SIGXFSZ after an exact prefix.
 #include "program_checks.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,11 @@ TEST(BstDemoWriteFailure, EarlierFailedWriteFailsTheRun)
 TEST(BstDemoWriteFailure, AFullOrInterruptedOutputIsWaitedFor)
 {
     expect_full_sink_waited_for(BST_DEMO_BIN, std::nullopt);
+}
+
+TEST(BstDemoWriteFailure, AFileSizeLimitEndsTheRunBySigxfszAfterAPrefix)
+{
+    expect_file_size_limit_ends_the_run(BST_DEMO_BIN, std::nullopt);
 }
 
 }  // namespace

@@ -88,15 +88,15 @@ TEST(ListHanoiOutput, AShortWriteGoesOnWhereItStopped)
 }
 
 // A run of `second` on a non-blocking pipe whose reader pauses `pause_us`
-// before each read, under `wrapper`; it must complete.
-RunResult run_on_nonblocking_pipe(long long second, unsigned pause_us,
-                                  const std::vector<std::string> &wrapper)
+// before each read, or, with `full_at_start`, a pipe full from the start
+// (pipe_full_at_start); it must complete.
+RunResult run_on_nonblocking_pipe(long long second, unsigned pause_us, bool full_at_start)
 {
     RunOptions options = same_layout(second);
-    options.wrapper = wrapper;
     options.stdout_mode = StdoutMode::Pipe;
     options.nonblocking_stdout = true;
     options.reader_pause_us = pause_us;
+    options.pipe_full_at_start = full_at_start;
     const RunResult run = run_program(LIST_HANOI_BIN, options);
     EXPECT_TRUE(run.exited) << describe(run);
     EXPECT_EQ(0, run.status);
@@ -111,28 +111,23 @@ TEST(ListHanoiOutput, ANonBlockingPipeWithASlowReaderGetsTheWholeOutput)
     // must wait for room instead of failing the run.
     const long long second = second_with_nodes(11);
     const RunResult complete = complete_run(same_layout(second));
-    const RunResult run = run_on_nonblocking_pipe(second, 100, {});
+    const RunResult run = run_on_nonblocking_pipe(second, 100, false);
     EXPECT_EQ(complete.out.size(), run.piped);
     EXPECT_TRUE(output_of(complete) == output_of(run)) << "the outputs differ";
 }
 
 TEST(ListHanoiOutput, ANonBlockingOutputFullFromTheStartGetsTheWholeOutput)
 {
-    // The pipe is filled before the program starts: cat writes to the same
-    // non-blocking pipe until it is refused (EAGAIN), then the shell becomes
-    // list_hanoi, whose first write, the lists' header, finds the pipe full
-    // while the slow reader sleeps. A write that did not wait would end the
-    // run with status 4 and lose the output.
+    // The pipe is full before the program starts, and its reader waits
+    // until a write has found it so: the note shows that this was the
+    // first write, the lists' header. A write that did not wait would end
+    // the run with status 4 and lose the output.
     const long long second = second_with_nodes(3);
     const RunResult complete = complete_run(same_layout(second));
-    const RunResult run = run_on_nonblocking_pipe(
-        second, 20000, {"/bin/sh", "-c", "cat /dev/zero 2>/dev/null; exec \"$0\""});
-    const std::size_t filled = run.out.find_first_not_of('\0');
-    ASSERT_NE(std::string::npos, filled) << "no output after the filling";
-    EXPECT_GE(filled, std::size_t{4096}) << "the pipe was not filled first";
-    RunResult program_part = run;
-    program_part.out = run.out.substr(filled);
-    EXPECT_TRUE(output_of(complete) == output_of(program_part)) << "the outputs differ";
+    const RunResult run = run_on_nonblocking_pipe(second, 0, true);
+    EXPECT_EQ(std::vector<std::string>{"fail_write: write 1 found the output full"}, run.notes);
+    EXPECT_EQ(complete.out.size(), run.piped);
+    EXPECT_TRUE(output_of(complete) == output_of(run)) << "the outputs differ";
 }
 
 TEST(ListHanoiOutput, AWriteThatWouldBlockOrIsInterruptedIsMadeAgain)

@@ -1,5 +1,6 @@
 // list_hanoi when a write to standard output fails: the run stops at that
-// write, with status 4 and the write's error, and computes nothing more.
+// write, with status 4 and the write's error, and computes nothing more; a
+// file size limit ends it by SIGXFSZ after an exact prefix.
 #include "drawn_list.h"
 #include "hanoi_model.h"
 #include "program_checks.h"
@@ -26,7 +27,7 @@ std::size_t end_of_first_display(const std::string &out)
 
 TEST(ListHanoiWriteFailure, FirstFailedWriteEndsTheRun)
 {
-    // On a terminal stdio writes each line of the lists as it ends, so the
+    // On a terminal each line of the lists is written as it ends, so the
     // first write is the header; nothing after it is written.
     const FirstWriteFailure runs = run_with_first_write_failing(LIST_HANOI_BIN, kSixNodes);
     ASSERT_TRUE(runs.failed.exited) << describe(runs.failed);
@@ -69,6 +70,15 @@ TEST(ListHanoiWriteFailure, FailedDisplayWriteEndsTheRunThere)
     const std::vector<std::size_t> shown =
         display_schedule(classic_states({sorted, {}, {}}, 6, 0, 2));
     EXPECT_EQ(static_cast<long>(6 + exchanges + shown[1]), run.allocations);
+}
+
+TEST(ListHanoiWriteFailure, AFileSizeLimitEndsTheRunBySigxfszAfterAPrefix)
+{
+    // A one-node run: its whole output, 1,138 bytes, is the lists in three
+    // writes and both displays in a fourth, so the room that ends before the
+    // last byte falls inside the displays, and every run is short enough to
+    // be made whole beside the limited ones.
+    expect_file_size_limit_ends_the_run(LIST_HANOI_BIN, second_with_nodes(1));
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // write that fails early while the later ones succeed fails the run,
 // naming its reason, though the final flush succeeds and only the
 // stream's error flag tells that text was lost; a full sink and a write
-// interrupted or answered EAGAIN are waited out.
+// interrupted or answered EAGAIN are waited out; a file size limit ends the
+// run by SIGXFSZ after an exact prefix.
 #include "program_checks.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,11 @@ TEST(ListXorWriteFailure, EarlierFailedWriteFailsTheRun)
 TEST(ListXorWriteFailure, AFullOrInterruptedOutputIsWaitedFor)
 {
     expect_full_sink_waited_for(LIST_XOR_BIN, 1767225600);
+}
+
+TEST(ListXorWriteFailure, AFileSizeLimitEndsTheRunBySigxfszAfterAPrefix)
+{
+    expect_file_size_limit_ends_the_run(LIST_XOR_BIN, 1767225600);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // Prints on standard error the conditions it runs under, one line each:
 // its arguments and environment counted, what its standard input and
 // output are, whether its output is non-blocking and a pipe left full,
-// SIGPIPE's disposition, its stack and address space limits and whether
-// its address layout is randomised. The program whose runs show that each
+// SIGPIPE's disposition, its stack and address space limits, the room
+// that the file size limit leaves its output and whether core dumps are
+// on, and whether its address layout is randomised. The program whose runs show that each
 // option of the test runner holds in the child.
 #include <csignal>
 #include <cstdio>
@@ -56,6 +57,25 @@ void print_limit(const char *name, int resource)
     }
 }
 
+// "stdout room <bytes>": what the file size limit leaves a regular file
+// as standard output from its offset on, or "unlimited"; then whether core
+// dumps are written.
+void print_output_room()
+{
+    rlimit size = {};
+    rlimit core = {};
+    getrlimit(RLIMIT_FSIZE, &size);
+    getrlimit(RLIMIT_CORE, &core);
+    const off_t offset = lseek(STDOUT_FILENO, 0, SEEK_CUR);
+    const char *dumps = core.rlim_cur == 0 ? "off" : "on";
+    if (size.rlim_cur == RLIM_INFINITY || offset < 0) {
+        std::fprintf(stderr, "stdout room unlimited, core dumps %s\n", dumps);
+    } else {
+        std::fprintf(stderr, "stdout room %lld, core dumps %s\n",
+                     static_cast<long long>(size.rlim_cur) - static_cast<long long>(offset), dumps);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -77,6 +97,7 @@ int main(int argc, char **argv)
     std::fprintf(stderr, "SIGPIPE %s\n", pipe_action.sa_handler == SIG_IGN ? "ignored" : "default");
     print_limit("stack KiB", RLIMIT_STACK);
     print_limit("address space KiB", RLIMIT_AS);
+    print_output_room();
     const int layout = personality(0xffffffff);
     std::fprintf(stderr, "layout %s\n",
                  layout >= 0 && (layout & ADDR_NO_RANDOMIZE) != 0 ? "fixed" : "random");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -159,8 +160,8 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program,
     EXPECT_EQ(0, runs.complete.status) << describe(runs.complete);
     EXPECT_EQ("", runs.complete.err);
     EXPECT_EQ(std::vector<std::string>{}, runs.complete.notes);
-    // stdio's buffer for a terminal is smaller than for a file, so the heap
-    // addresses differ by the difference.
+    // The captured run's address layout is random, so the addresses that a
+    // program prints compare masked.
     EXPECT_EQ(masked_addresses(captured.out), masked_addresses(runs.complete.out));
     EXPECT_LT(1, std::count(runs.complete.out.begin(), runs.complete.out.end(), '\n'))
         << "the first write is not an early one";
@@ -228,6 +229,38 @@ void expect_full_sink_waited_for(const std::string &program, std::optional<long 
         EXPECT_EQ(captured.err, run.err);
         EXPECT_EQ(captured.out, run.out);
         EXPECT_EQ(std::vector<std::string>{c.note}, run.notes);
+    }
+}
+
+void expect_file_size_limit_ends_the_run(const std::string &program,
+                                         std::optional<long long> seconds)
+{
+    const RunResult whole = run_program(program, same_layout(seconds));
+    ASSERT_TRUE(whole.exited) << describe(whole);
+    ASSERT_LT(1U, whole.out.size());
+    const struct {
+        const char *why;
+        std::size_t room;
+    } cases[] = {
+        // The limit inside the first write, after its first byte (in
+        // list_hanoi, inside the lists, before any display): a program that
+        // ignores SIGXFSZ ends with status 4 and a write error instead.
+        {"one byte", 1},
+        // The last write cut short by one byte: a program that took what a
+        // write took for all of it would end with status 0, the file one
+        // byte short.
+        {"all but the last byte", whole.out.size() - 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string("room for ") + c.why);
+        RunOptions options = same_layout(seconds);
+        options.file_size_room = static_cast<long>(c.room);
+        const RunResult run = run_program(program, options);
+        EXPECT_FALSE(run.exited) << describe(run);
+        EXPECT_EQ(SIGXFSZ, run.signal) << describe(run);
+        EXPECT_EQ("", run.err);
+        EXPECT_EQ(c.room, run.out.size());
+        EXPECT_EQ(masked_addresses(whole.out.substr(0, c.room)), masked_addresses(run.out));
     }
 }
 

@@ -29,8 +29,8 @@ void expect_input_ignored(const std::string &program, std::optional<long long> s
 void expect_write_errors_reported(const std::string &program, const std::string &name,
                                   std::optional<long long> seconds);
 
-// Two runs on a terminal, where stdio writes each line as it ends, with
-// the write failure injector. `complete`: the failure set past the last
+// Two runs on a terminal, where a program's first write is its first line,
+// with the write failure injector. `complete`: the failure set past the last
 // write, which must give the run captured to a file, printed addresses
 // aside, in more than one write. `failed`: the first write fails with EIO and every
 // later one succeeds; its notes must show that write failed and no other.
@@ -56,6 +56,14 @@ void expect_earlier_write_failure_reported(const std::string &program, const std
 // with EAGAIN or EINTR answered to its first write, in a file and on a
 // terminal, and with its first write taking only three bytes.
 void expect_full_sink_waited_for(const std::string &program, std::optional<long long> seconds);
+
+// A run whose standard output is a file with room for fewer bytes than
+// its whole output is ended by SIGXFSZ, with nothing on standard error,
+// and the file holds exactly as many bytes of the whole output as it had
+// room for, addresses masked: the room ends after the first byte, and
+// before the last.
+void expect_file_size_limit_ends_the_run(const std::string &program,
+                                         std::optional<long long> seconds);
 
 // `text` from its second line on (empty when it has one line or none): a
 // terminal's first write holds the first line.

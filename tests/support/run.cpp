@@ -218,6 +218,7 @@ enum class ChildStep : char {
     NonBlocking,   // O_NONBLOCK on standard output
     StackLimit,    // RLIMIT_STACK
     AddressLimit,  // RLIMIT_AS
+    FileLimit,     // RLIMIT_FSIZE, with RLIMIT_CORE at 0
     Layout,        // personality: the layout stays as it was, the run goes on
     Exec,
 };
@@ -235,6 +236,8 @@ std::string step_text(ChildStep step)
         return "limit the stack";
     case ChildStep::AddressLimit:
         return "limit the address space";
+    case ChildStep::FileLimit:
+        return "limit the file size";
     case ChildStep::Layout:
         return "set the address layout";
     case ChildStep::Exec:
@@ -284,12 +287,22 @@ bool place(int fd, int target)
     return fd == target || dup2(fd, target) == target;
 }
 
-// In the child: the resource limit `resource` at `kib` KiB, when above 0.
-bool limit(int resource, long kib)
+// In the child: the resource limit `resource` at `bytes`.
+bool limit(int resource, rlim_t bytes)
 {
-    const rlimit value = {static_cast<rlim_t>(kib) * 1024, static_cast<rlim_t>(kib) * 1024};
-    return kib <= 0 || setrlimit(resource, &value) == 0;
+    const rlimit value = {bytes, bytes};
+    return setrlimit(resource, &value) == 0;
 }
+
+// In the child: the resource limit `resource` at `kib` KiB, when above 0.
+bool limit_kib(int resource, long kib)
+{
+    return kib <= 0 || limit(resource, static_cast<rlim_t>(kib) * 1024);
+}
+
+// The offset at which the output file of a run with a file size room is
+// handed to the child.
+constexpr off_t kRoomOffset = off_t{1} << 20;
 
 // A pseudo-terminal in raw mode, so that no byte written to it changes:
 // the master for the parent to read and the terminal for the child's
@@ -346,9 +359,12 @@ std::vector<std::string> read_lines(const std::string &path)
 
 // The options as run: with the pipe full at the start, the write failure
 // injector is loaded, failing no write, to note when the program finds it
-// full.
+// full. Throws std::invalid_argument for options that do not go together.
 RunOptions effective_options(const RunOptions &options)
 {
+    if (options.file_size_room > 0 && options.stdout_mode != StdoutMode::Capture) {
+        throw std::invalid_argument("run_program: file_size_room needs StdoutMode::Capture");
+    }
     if (!options.pipe_full_at_start) {
         return options;
     }
@@ -451,6 +467,9 @@ Streams open_streams(const RunOptions &options)
     switch (options.stdout_mode) {
     case StdoutMode::Capture:
         streams.out_fd = fileno(streams.out);
+        if (options.file_size_room > 0 && lseek(streams.out_fd, kRoomOffset, SEEK_SET) < 0) {
+            throw std::runtime_error(std::string("run_program: lseek: ") + std::strerror(errno));
+        }
         break;
     case StdoutMode::Terminal:
         streams.terminal = open_terminal();
@@ -500,8 +519,13 @@ Streams open_streams(const RunOptions &options)
         require(flags >= 0 && fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK) == 0, report_fd,
                 ChildStep::NonBlocking);
     }
-    require(limit(RLIMIT_STACK, options.stack_limit_kib), report_fd, ChildStep::StackLimit);
-    require(limit(RLIMIT_AS, options.address_space_limit_kib), report_fd, ChildStep::AddressLimit);
+    require(limit_kib(RLIMIT_STACK, options.stack_limit_kib), report_fd, ChildStep::StackLimit);
+    require(limit_kib(RLIMIT_AS, options.address_space_limit_kib), report_fd,
+            ChildStep::AddressLimit);
+    require(options.file_size_room <= 0 ||
+                (limit(RLIMIT_FSIZE, static_cast<rlim_t>(kRoomOffset + options.file_size_room)) &&
+                 limit(RLIMIT_CORE, 0)),
+            report_fd, ChildStep::FileLimit);
     // A layout asked random stays random when the caller's is fixed.
     const int current = personality(0xffffffff);
     const unsigned long layout = options.fixed_addresses
@@ -636,6 +660,9 @@ void read_captured(const Streams &streams, const RunOptions &options, RunResult 
 {
     if (options.stdout_mode == StdoutMode::Capture) {
         result.out = read_whole(streams.out);
+        if (options.file_size_room > 0) {
+            result.out.erase(0, static_cast<std::size_t>(kRoomOffset));
+        }
     }
     result.err = read_whole(streams.err);
     std::fclose(streams.out);

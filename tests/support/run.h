@@ -45,6 +45,13 @@ struct RunOptions {
     bool pipe_full_at_start = false;
     long stack_limit_kib = 0;          // above 0: the child's RLIMIT_STACK
     long address_space_limit_kib = 0;  // above 0: the child's RLIMIT_AS
+    // With StdoutMode::Capture, above 0: the child's file size limit
+    // (RLIMIT_FSIZE) leaves its standard output room for this many bytes,
+    // and its core dumps are off. The output file is handed over at an
+    // offset of 1 MiB, so that the limit, that offset plus the room, stays
+    // above what the preloads note in a file of their own; `out` is what
+    // was written from that offset on.
+    long file_size_room = 0;
 };
 
 struct RunResult {

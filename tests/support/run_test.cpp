@@ -355,8 +355,14 @@ TEST(RunProgram, EachOptionHoldsInTheChild)
     // A runner that ignored an option would leave the child as a plain run
     // has it: each line below is in the run with its option and not in the
     // plain one. An inherited variable keeps the plain environment from
-    // being the empty one.
+    // being the empty one, and core dumps allowed where the hard limit lets
+    // them keep the plain run's on.
     setenv("RUN_TEST_INHERITED", "1", 1);
+    rlimit caller_core = {};
+    ASSERT_EQ(0, getrlimit(RLIMIT_CORE, &caller_core));
+    const rlimit dumps_on = {std::min<rlim_t>(caller_core.rlim_max, rlim_t{1} << 20),
+                             caller_core.rlim_max};
+    ASSERT_EQ(0, setrlimit(RLIMIT_CORE, &dumps_on));
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("run test input " + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
@@ -407,6 +413,8 @@ TEST(RunProgram, EachOptionHoldsInTheChild)
         {"an address space limit", [](RunOptions &o) { o.address_space_limit_kib = 4L << 20; },
          "address space KiB 4194304"},
         {"a fixed layout", [](RunOptions &o) { o.fixed_addresses = true; }, "layout fixed"},
+        {"room for 100 bytes in the output file", [](RunOptions &o) { o.file_size_room = 100; },
+         "stdout room 100, core dumps off"},
     };
     const std::vector<std::string> plain = probed({});
     for (const auto &c : cases) {
@@ -424,6 +432,7 @@ TEST(RunProgram, EachOptionHoldsInTheChild)
     }
     std::filesystem::remove_all(folder);
     unsetenv("RUN_TEST_INHERITED");
+    setrlimit(RLIMIT_CORE, &caller_core);
 }
 
 TEST(RunProgram, APlainRunHasTheDefaultsWhateverTheCallersAre)
@@ -469,6 +478,10 @@ TEST(RunProgram, AConditionThatCannotBeSetFailsTheRun)
          {SYS_prlimit64, 1, RLIMIT_AS},
          [](RunOptions &o) { o.address_space_limit_kib = 4L << 20; },
          "cannot limit the address space"},
+        {"a file size limit",
+         {SYS_prlimit64, 1, RLIMIT_FSIZE},
+         [](RunOptions &o) { o.file_size_room = 100; },
+         "cannot limit the file size"},
         {"SIGPIPE ignored",
          {SYS_rt_sigaction, 0, SIGPIPE},
          [](RunOptions &o) { o.ignore_sigpipe = true; },
