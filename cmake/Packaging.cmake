@@ -77,6 +77,7 @@ string(REGEX REPLACE "([][+.*?()^$|\\])" "\\\\\\\\\\1" binary_pattern "${PROJECT
 set(CPACK_SOURCE_IGNORE_FILES
     "^${source_pattern}/\\\\.git(/|$)"
     "^${source_pattern}/build(-[^/]*)?/"
+    "^${source_pattern}/b-[^/]*/"
     "^${binary_pattern}/"
     "~$" "\\\\.sw[op]$" "/\\\\.#")
 

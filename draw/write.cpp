@@ -15,6 +15,15 @@ std::string quoted(const std::string &name)
     return "\"" + name + "\"";
 }
 
+// A node name of a letter and a number, such as R3. Built by appending:
+// GCC 12 takes a literal joined to a std::to_string in one expression for
+// an overlapping copy (-Wrestrict) in optimised builds.
+std::string numbered(std::string name, std::size_t number)
+{
+    name += std::to_string(number);
+    return name;
+}
+
 // A box of rows as a dot HTML-like label.
 std::string table(const std::vector<std::string> &rows, const char *fill)
 {
@@ -111,7 +120,7 @@ std::string xor_dot(const XorRun &run)
             << "];\n";
     }
     for (std::size_t i = 0; i < run.result.size(); ++i) {
-        dot << "    " << quoted("R" + std::to_string(i + 1))
+        dot << "    " << quoted(numbered("R", i + 1))
             << " [label=" << table({run.result[i]}, kPlain) << "];\n";
     }
     dot << "  }\n";
@@ -126,7 +135,7 @@ std::string xor_dot(const XorRun &run)
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (std::find(other.begin(), other.end(), texts[i]) == other.end()) {
                 ++r;
-                dot << "  " << quoted("R" + std::to_string(r)) << " -> "
+                dot << "  " << quoted(numbered("R", r)) << " -> "
                     << quoted(name + std::to_string(i + 1)) << " [label=\"from " << name
                     << "\", style=dotted, color=\"#1f77b4\", constraint=false];\n";
             }
@@ -175,7 +184,7 @@ std::string display_dot(const Display &display, int disks)
            "fontsize=11];\n  edge [style=invis, weight=100];\n";
     for (int t = 0; t < 3; ++t) {
         const auto &tower = display.towers[static_cast<std::size_t>(t)];
-        const std::string prefix = "t" + std::to_string(t + 1) + "_";
+        const std::string prefix = numbered("t", static_cast<std::size_t>(t) + 1) + "_";
         const int empty = disks - static_cast<int>(tower.size());
         std::vector<std::string> column;
         for (int slot = 0; slot < empty; ++slot) {
