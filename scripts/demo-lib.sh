@@ -6,6 +6,9 @@
 # "make run" when make runs it); they are read into bin, lib and say here.
 # The caller sets `at`, the second that time() answers (seconds since the
 # epoch).
+# A variable that a function sets for its caller is named by the caller and
+# reached through a nameref whose own name ends in _ref, which no caller's
+# variable does.
 
 # A relative folder is looked up where it is, whatever CDPATH says.
 unset CDPATH
