@@ -6,6 +6,9 @@
 # "make run" when make runs it); they are read into bin, lib and say here.
 # The caller sets `at`, the second that time() answers (seconds since the
 # epoch).
+# A variable that a function sets for its caller is named by the caller and
+# reached through a nameref whose own name ends in _ref, which no caller's
+# variable does.
 
 # A relative folder is looked up where it is, whatever CDPATH says.
 unset CDPATH
@@ -37,6 +40,17 @@ from_make() {
   [[ $say == 'make '* ]]
 }
 
+# Prints the option $1 set to $2 as the messages spell it: "--at 5", or
+# make's "AT=5" when make runs the scripts. An empty or missing $2 is a bare
+# switch: "--force", or make's "FORCE=1".
+spell_option() {
+  if from_make; then
+    printf '%s=%s' "${1^^}" "${2:-1}"
+  else
+    printf -- '--%s%s' "$1" "${2:+ $2}"
+  fi
+}
+
 # Prints the command that runs the subcommand $1 with the options that
 # follow, each a name and a value ("at 1767225600"): "linked-demos run --at
 # 1767225600", or "make run AT=1767225600" when make runs the scripts.
@@ -49,24 +63,30 @@ command_line() {
   fi
   shift
   while [ $# -ge 2 ]; do
-    if from_make; then
-      line+=" ${1^^}=$2"
-    else
-      line+=" --$1 $2"
-    fi
+    line+=" $(spell_option "$1" "$2")"
     shift 2
   done
   printf '%s' "$line"
 }
 
-# Prints the full path of the built program $1, or fails saying that it was
-# not built.
+# Prints "1 node" or "N nodes" for the number $1.
+node_count() {
+  if [ "$1" -eq 1 ]; then
+    printf '1 node'
+  else
+    printf '%s nodes' "$1"
+  fi
+}
+
+# Prints the full path of the program $1 in the folder $2 (the programs'
+# folder when $2 is not given), or fails saying that it was not built.
 built() {
-  if [ ! -x "$bin/$1" ]; then
-    printf '%s: %s was not built\n' "$say" "$bin/$1" >&2
+  local path=${2-$bin}/$1
+  if [ ! -x "$path" ]; then
+    printf '%s: %s was not built\n' "$say" "$path" >&2
     return 1
   fi
-  printf '%s' "$bin/$1"
+  printf '%s' "$path"
 }
 
 # Runs a command with time() answering $at. The loader splits LD_PRELOAD at
@@ -83,15 +103,32 @@ on_fixed_clock() {
 # start is a simple command, so that once env has run the program that id
 # is the program's own, which a kill reaches. Assignments before the call,
 # such as PRELOAD_NOTES=..., reach the program's environment.
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
 start_on_fixed_clock() {
-  local -n started=$1
+  local -n started_ref=$1
   if [ $# -ge 4 ]; then
     env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$2" >"$3" 2>"$4" &
   else
     env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$2" >"$3" &
   fi
-  # shellcheck disable=SC2034 # started is the caller's variable
-  started=$!
+  started_ref=$!
+}
+
+# Starts the program $4 as start_on_fixed_clock does, its standard output
+# into a fifo in a temporary folder of its own, and opens the fifo for
+# reading: sets the variables named $1 (the process id) and $2 (the
+# descriptor to read from). The variable named $3 holds the folder while it
+# is there, for a cleanup trap, and is emptied once it is removed, as soon
+# as both ends are open.
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
+start_into_fifo() {
+  local -n fifo_fd_ref=$2 fifo_folder_ref=$3
+  fifo_folder_ref=$(mktemp -d) || return 1
+  mkfifo "$fifo_folder_ref/out" || return 1
+  start_on_fixed_clock "$1" "$4" "$fifo_folder_ref/out"
+  exec {fifo_fd_ref}<"$fifo_folder_ref/out"
+  rm -rf "$fifo_folder_ref"
+  fifo_folder_ref=
 }
 
 # Says, telling who asked, that the clock fixer did not load.
@@ -116,6 +153,18 @@ check_fixer() {
 stop_program() {
   kill "$1" 2>/dev/null
   wait "$1"
+}
+
+# Waits for the program whose process id is in the variable named $1 and
+# empties that variable, so that a cleanup trap leaves the program be.
+# Returns the program's status.
+reap() {
+  local -n reaped_ref=$1
+  local status
+  wait "$reaped_ref"
+  status=$?
+  reaped_ref=
+  return "$status"
 }
 
 # Sets the traps every script ends by: the function $1 runs however the
