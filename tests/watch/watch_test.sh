@@ -175,6 +175,13 @@ find_second() {
 }
 no_nodes() { [ "$1" -eq 0 ]; }
 three_nodes() { [ "$1" -eq 3 ]; }
+# Three nodes, one of a one-digit value, whose disk label is a character
+# shorter than the others'.
+three_with_one_digit() {
+  [ "$1" -eq 3 ] || return 1
+  hanoi_at "$second" "$tmp/three"
+  grep -qE '^\[.*data: \[   [0-9]\]' "$tmp/three"
+}
 ten_nodes() { [ "$1" -eq 10 ]; }
 eleven_nodes() { [ "$1" -eq 11 ]; }
 thirteen_or_more() { [ "$1" -ge 13 ]; }
@@ -431,9 +438,12 @@ disks_right() {
         continue
       fi
       read -r value tag <<<"${cells[row]}"
-      [[ $slot =~ ^(\ *)\[=*\ $value\ s\[$tag\]\ =*\](\ *)$ ]] || return 1
-      # Centred: as many blanks on each side.
-      [ "${#BASH_REMATCH[1]}" -eq "${#BASH_REMATCH[2]}" ] || return 1
+      [[ $slot =~ ^(\ *)\[(=*)(\ +)$value\ s\[$tag\]\ (=*)\](\ *)$ ]] || return 1
+      # The value right-aligned in two places; as many signs on either side
+      # of the label; centred: as many blanks on each side.
+      [ "${#BASH_REMATCH[3]}" -eq $((3 - ${#value})) ] || return 1
+      [ "${#BASH_REMATCH[2]}" -eq "${#BASH_REMATCH[4]}" ] || return 1
+      [ "${#BASH_REMATCH[1]}" -eq "${#BASH_REMATCH[5]}" ] || return 1
       width=$((35 - 2 * ${#BASH_REMATCH[1]}))
       [ "${width_of[$value]:-$width}" -eq "$width" ] || return 1
       width_of[$value]=$width
@@ -569,8 +579,9 @@ case $case_name in
     # t draws the towers as disks, smallest on top, and t again the display
     # as written: a 3-node run stepped through its ten displays in the disk
     # view, which shows every state of the three towers; q in the disk view
-    # keeps it on the normal screen.
-    find_second three_nodes
+    # keeps it on the normal screen. A one-digit value shows whether every
+    # label is as long as the others, its disk's bars even on either side.
+    find_second three_with_one_digit
     read_oracle "$second"
     declare -A width_of=()
     start_pane 120 40 --at "$second" --delay 300
