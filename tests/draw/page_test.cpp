@@ -638,14 +638,29 @@ window.addEventListener('load', () => {
 </script>
 )js";
 
+// Chromium puts its singleton's socket in TMPDIR, and a socket's path has
+// at most 107 bytes: a build folder's may be longer. The browser's TMPDIR is
+// a short folder of its own under /tmp, removed once the browser has ended.
 RunResult chromium(const fs::path &folder, const std::vector<std::string> &args)
 {
+    std::string short_tmp = "/tmp/draw-browser-XXXXXX";
+    if (mkdtemp(short_tmp.data()) == nullptr) {
+        ADD_FAILURE() << "cannot make a folder under /tmp for the browser";
+        return {};
+    }
+    struct Removal {
+        fs::path path;
+        ~Removal()
+        {
+            fs::remove_all(path);
+        }
+    } removal{short_tmp};
     RunOptions options;
     options.wrapper = {TIMEOUT_PROGRAM, "180"};
     options.args = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-crash-reporter",
                     "--user-data-dir=" + (folder / "profile").string()};
     options.args.insert(options.args.end(), args.begin(), args.end());
-    options.env = {"HOME=" + (folder / "home").string(), "TMPDIR=" + (folder / "tmp").string(),
+    options.env = {"HOME=" + (folder / "home").string(), "TMPDIR=" + short_tmp,
                    "XDG_CONFIG_HOME=" + (folder / "home").string(),
                    "XDG_CACHE_HOME=" + (folder / "home").string()};
     return run_program(CHROMIUM_PROGRAM, options);
