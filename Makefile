@@ -186,6 +186,16 @@ coverage:
 # to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
 # (bench/whole_program.sh, needs hyperfine and gnuplot). bench-smoke runs
 # each of them briefly, to show that they still work.
+#
+# With BASELINE=<git revision> (make bench BASELINE=553ca30), bench builds
+# that revision's list_hanoi the same way, Release with the same compiler,
+# into $(BENCH_BUILD_DIR)/baseline (bench/build_baseline.sh), and runs only
+# the comparison: the baseline and the current list_hanoi alternating round
+# by round at the 18-node second to /dev/null, a regular file and a pipe,
+# both medians and current / baseline for each sink, then whether the
+# current one loses no more than 3 % on every sink. bench-smoke with
+# BASELINE runs that comparison once at the 16-node second.
+BASELINE ?=
 bench-build:
 	$(call same_compiler,"$(BENCH_BUILD_DIR)",$@)
 	$(NEEDS) bench
@@ -196,17 +206,34 @@ bench-build:
 	  "libbenchmark's own build; the benchmarks and the programs of $(BENCH_BUILD_DIR) are" \
 	  'built as Release.'
 
+# Builds BASELINE's list_hanoi and times it against the bench build's;
+# $(1): whole_program.sh's --smoke, or nothing.
+define bench_against_baseline
+	CMAKE="$(CMAKE)" bench/build_baseline.sh $(call shell_word,$(BASELINE)) \
+	  "$(BENCH_BUILD_DIR)" "$(JOBS)"
+	bench/whole_program.sh $(1) --baseline "$(BENCH_BUILD_DIR)/baseline/bin/list_hanoi" \
+	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
+endef
+
 bench: bench-build
+ifneq ($(BASELINE),)
+	$(call bench_against_baseline,)
+else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench"
 	bench/whole_program.sh --growth "$(BENCH_BUILD_DIR)/growth.svg" \
 	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" \
 	  "$(BENCH_BUILD_DIR)/bin/store_floor"
 	@echo "The growth chart is in $(BENCH_BUILD_DIR)/growth.svg."
+endif
 
 bench-smoke: bench-build
+ifneq ($(BASELINE),)
+	$(call bench_against_baseline,--smoke)
+else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench" --benchmark_min_time=0.01
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
 	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
+endif
 
 # The bash scripts, which shellcheck reads.
 SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=bash' scripts/* \
