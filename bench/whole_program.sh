@@ -106,16 +106,15 @@ NOTES=$WORK/notes.txt
 
 # The medians of the times of the commands named $1 (names without blanks,
 # separated by blanks), in that order, over all the rounds' JSON files
-# given after it.
+# given after it; fails when a command has no times.
 medians() {
     awk -v names="$1" '
         /"command":/ { command = $2; gsub(/[",]/, "", command) }
         /"times": \[/ { in_times = 1; next }
         in_times && /\]/ { in_times = 0; next }
-        in_times { gsub(/[ ,]/, ""); times[command, ++count[command]] = $0 }
+        in_times { gsub(/[ ,]/, ""); times[command, ++count[command]] = $0 + 0 }
         function median(c,    n, i, j, t, a) {
             n = count[c]
-            if (n == 0) return 0
             for (i = 1; i <= n; i++) a[i] = times[c, i]
             for (i = 2; i <= n; i++) {
                 t = a[i]
@@ -126,6 +125,12 @@ medians() {
         }
         END {
             n = split(names, list, " ")
+            for (i = 1; i <= n; i++) {
+                if (!count[list[i]]) {
+                    print "whole_program.sh: no times of " list[i] > "/dev/stderr"
+                    exit 1
+                }
+            }
             for (i = 1; i <= n; i++) printf "%s%.4f", (i > 1 ? " " : ""), median(list[i])
             printf "\n"
         }
