@@ -103,7 +103,7 @@ help:
 	  'make test' 'builds and runs the suite, then under sanitizers' \
 	  'make check' 'the same as make test' \
 	  'make coverage' 'runs the suite with coverage counters, then gcovr' \
-	  'make bench' 'builds the benchmarks optimised and runs them' \
+	  'make bench [BASELINE=rev]' 'builds the benchmarks optimised and runs them, or against rev' \
 	  'make bench-smoke' 'runs every benchmark briefly' \
 	  'make lint' 'clang-tidy and cppcheck over the sources, shellcheck over the scripts' \
 	  'make format' 'formats the sources with clang-format' \
@@ -236,7 +236,7 @@ else
 endif
 
 # The bash scripts, which shellcheck reads.
-SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=bash' scripts/* \
+SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=bash' scripts/* bench/*.sh \
                    tests/*/*.sh 2>/dev/null)
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the

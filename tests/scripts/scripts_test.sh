@@ -575,13 +575,14 @@ END
       "$(grep '^Length of linked list is: ' "$work/shown.txt")"
     ;;
 
-  # Not one finding of shellcheck in the scripts and in the tests' scripts.
+  # Not one finding of shellcheck in the scripts, the benchmarks' and the
+  # tests' scripts.
   ShellcheckClean)
     if ! command -v shellcheck >/dev/null; then
       fail "shellcheck is needed for this test: install the Debian package shellcheck"
     else
       mapfile -t checked < <(grep -lE '^#!/usr/bin/env bash|^# shellcheck shell=bash' \
-        "$scripts"/* "$scripts"/../tests/*/*.sh)
+        "$scripts"/* "$scripts"/../bench/*.sh "$scripts"/../tests/*/*.sh)
       if [ "${#checked[@]}" -lt 8 ]; then
         fail "only ${#checked[@]} scripts found: ${checked[*]}"
       fi
