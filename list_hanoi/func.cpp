@@ -210,14 +210,6 @@ void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3)
     write_pending_or_exit(output, 4);
 }
 
-void flush_output()
-{
-    const int error = flush_stream();
-    if (error != 0) {
-        end_failed_output(error, 4);
-    }
-}
-
 namespace {
 
 // The state of a Hanoi run, handed down its recursion.

@@ -59,6 +59,34 @@ int write_all(const char *next, const char *stop)
     return 0;
 }
 
+// Ends the process with `status` after "list_hanoi: write error:
+// <description of error>" on standard error, or "list_hanoi: write error"
+// when `error` is -1 (a failure that left no description).
+[[noreturn]] void end_failed_output(int error, int status)
+{
+    if (error > 0) {
+        std::fprintf(stderr, "list_hanoi: write error: %s\n", std::strerror(error));
+    } else {
+        std::fputs("list_hanoi: write error\n", stderr);
+    }
+    std::exit(status);
+}
+
+// Flushes stdout's stream. Returns 0, or the error of the write that failed
+// now or before (-1 when it left no description).
+int flush_stream()
+{
+    const int failed = stream_error();
+    if (failed != 0) {
+        return failed;
+    }
+    errno = 0;
+    if (std::fflush(stdout) != 0) {
+        return errno != 0 ? errno : -1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Output stream_output(char *bytes, std::size_t size)
@@ -89,29 +117,6 @@ Output stdout_output(char *bytes, std::size_t size)
             .each_piece = terminal,
             .sink = Sink::Descriptor,
             .held_error = 0};
-}
-
-void end_failed_output(int error, int status)
-{
-    if (error > 0) {
-        std::fprintf(stderr, "list_hanoi: write error: %s\n", std::strerror(error));
-    } else {
-        std::fputs("list_hanoi: write error\n", stderr);
-    }
-    std::exit(status);
-}
-
-int flush_stream()
-{
-    const int failed = stream_error();
-    if (failed != 0) {
-        return failed;
-    }
-    errno = 0;
-    if (std::fflush(stdout) != 0) {
-        return errno != 0 ? errno : -1;
-    }
-    return 0;
 }
 
 int write_pending(Output &output)

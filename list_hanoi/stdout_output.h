@@ -49,15 +49,6 @@ Output stream_output(char *bytes, std::size_t size);
 // descriptor once here; on a terminal each piece goes out as it ends.
 Output stdout_output(char *bytes, std::size_t size);
 
-// Ends the process with `status` after "list_hanoi: write error:
-// <description of error>" on standard error, or "list_hanoi: write error"
-// when `error` is -1 (a failure that left no description).
-[[noreturn]] void end_failed_output(int error, int status);
-
-// Flushes stdout's stream. Returns 0, or the error of the write that failed
-// now or before (-1 when it left no description).
-int flush_stream();
-
 // Writes the pending text: to stdout's stream, or to descriptor 1 after the
 // stream is flushed, where a short write goes on where it stopped, an
 // interrupted one (EINTR) is made again and one that would block (EAGAIN,
@@ -67,8 +58,10 @@ int flush_stream();
 // is dropped either way.
 int write_pending(Output &output);
 
-// write_pending, ending the process with `status` (end_failed_output) when
-// it fails or a failure is held.
+// write_pending, ending the process with `status` when it fails or a
+// failure is held: "list_hanoi: write error: <description>" on standard
+// error first, or "list_hanoi: write error" for a failure that left no
+// description.
 void write_pending_or_exit(Output &output, int status);
 
 // write_pending, before a step that may end the process on a site of its

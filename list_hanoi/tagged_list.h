@@ -100,12 +100,6 @@ TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 // the towers only and allocates nothing; status 4 on a failed write.
 void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3);
 
-// Flushes stdout's stream. Ends the process with status 4 after
-// "list_hanoi: write error: <description>" on standard error when a write
-// fails or had failed (an earlier failure is told by the error it left in
-// errno, and without ": <description>" when errno holds none).
-void flush_output();
-
 // Moves the top n nodes of *source onto *destination by the recursive Towers
 // of Hanoi procedure, with *spare as the spare, showing the three towers
 // *tower1, *tower2, *tower3 (always in that order) at the fixed points of the
@@ -113,9 +107,10 @@ void flush_output();
 // frees the old head, so at most one node more than the towers hold is live.
 // The value travels as its low 32 bits, sign-extended. *source must hold at
 // least n nodes. A run of n >= 1 returns with all its text written and
-// stdout's stream flushed (status 4 as flush_output). A node that cannot be
-// allocated for a move ends the process as adv_add_head does, after the
-// displays shown so far are written. A negative n does nothing at all.
+// stdout's stream flushed (status 4 on a failed write, as above). A node
+// that cannot be allocated for a move ends the process as adv_add_head
+// does, after the displays shown so far are written. A negative n does
+// nothing at all.
 // n == 0 prints "No linked list", with no line end, and ends the process
 // with status 6, after "list_hanoi: write error: <description>" on standard
 // error when that text could not be written.
