@@ -15,19 +15,34 @@ struct CellText {
     std::size_t size;
 };
 
+// A literal without its zero byte at the start of a zeroed slot of `Room`
+// bytes, so that fixed-size moves may read the whole slot.
+template <std::size_t Room> struct Slot {
+    char text[Room];
+};
+template <std::size_t Room, std::size_t Size> constexpr Slot<Room> slot_of(const char (&text)[Size])
+{
+    static_assert(Size - 1 <= Room);
+    Slot<Room> slot{};
+    for (std::size_t i = 0; i < Size - 1; ++i) {
+        slot.text[i] = text[i];
+    }
+    return slot;
+}
+
 // The filler cell in a slot as large as any cell, so that it is copied by
 // the same moves as a node's.
-constexpr char kFillerSlot[kMaxCellSize] = "*********************************|";
-static_assert(sizeof kFiller <= sizeof kFillerSlot);
-constexpr CellText kFillerCell = {kFillerSlot, text_size(kFiller)};
+constexpr Slot<kMaxCellSize> kFillerSlot = slot_of<kMaxCellSize>(kFiller);
+constexpr CellText kFillerCell = {kFillerSlot.text, text_size(kFiller)};
 
 // Copies a cell in fixed-size moves, no library call for a few dozen
 // bytes: the first kCellCopy bytes, then the rest of a wider cell. Over a
 // copy of the cell's own size it buys a fifth of a run's instructions (14
 // nodes: 13.97 M to 10.89 M) and a quarter of its time to /dev/null (18
 // nodes: 54.7 to 40.9 ms), and relies on every cell's slot holding
-// kMaxCellSize readable bytes; the moves may write up to kMaxCellSize bytes at `out`, and what
-// they write past the cell's end is written over by the text after it.
+// kMaxCellSize readable bytes; the moves may write up to kMaxCellSize
+// bytes at `out`, and what they write past the cell's end is written over
+// by the text after it.
 static_assert(kMinCellSize <= kCellCopy && text_size(kFiller) <= kCellCopy &&
               kMaxCellSize == kCellCopy + 16);
 char *put_cell_text(char *out, CellText cell)
@@ -57,18 +72,7 @@ char *put_line(char *out, CellText first, CellText second, CellText third)
 // M to 10.89 M) and 2 % more time (18 nodes to /dev/null: 41.9 to 40.9 ms).
 // The moves may write up to kFooterRoom bytes.
 constexpr std::size_t kFooterMoves = kFooterRoom / kCellCopy;
-struct FooterSlot {
-    char text[kFooterRoom];
-};
-constexpr FooterSlot footer_slot()
-{
-    FooterSlot slot{};
-    for (std::size_t i = 0; i < text_size(kFooter); ++i) {
-        slot.text[i] = kFooter[i];
-    }
-    return slot;
-}
-constexpr FooterSlot kFooterSlot = footer_slot();
+constexpr Slot<kFooterRoom> kFooterSlot = slot_of<kFooterRoom>(kFooter);
 
 template <std::size_t... Move>
 char *put_footer_moves(char *out, std::index_sequence<Move...> /*moves*/)
@@ -196,7 +200,7 @@ bool cells_can_be_kept(TaggedNode **const shown[kTowers], TaggedNode **source,
 
 void start_kept_cells(KeptCells &kept, TaggedNode **const shown[kTowers])
 {
-    std::memcpy(kept.filler, kFillerSlot, sizeof kept.filler);
+    std::memcpy(kept.filler, kFillerSlot.text, sizeof kept.filler);
     std::size_t slot = 0;
     for (std::size_t column = 0; column < kTowers; ++column) {
         TowerCells &tower = kept.column[column];
