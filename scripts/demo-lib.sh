@@ -18,26 +18,40 @@ bin=${DEMOS_BIN:-}
 lib=${DEMOS_LIB:-}
 say=${DEMOS_SAY:-linked-demos}
 
-# Fails, telling who asked, unless $2 is a number of seconds since the
-# epoch; $3 is the name the value was given under, AT by default (a make
-# variable) or an option such as --at.
-check_seconds() {
-  if ! [[ $2 =~ ^[0-9]{1,18}$ ]]; then
-    if [[ ${3:-AT} == --* ]]; then
-      printf '%s: %s takes a number of seconds since the epoch, such as %s %s\n' \
-        "$1" "$3" "$3" "$(date +%s)" >&2
-    else
-      printf '%s: %s must be a number of seconds since the epoch, such as %s=%s\n' \
-        "$1" "${3:-AT}" "${3:-AT}" "$(date +%s)" >&2
-    fi
-    return 1
-  fi
-}
-
 # Whether the messages are those of a make target: DEMOS_SAY starts with
 # "make ", and the options are then named as make's variables.
 from_make() {
   [[ $say == 'make '* ]]
+}
+
+# Prints the name that the messages give the option $1 (--at): the option
+# itself, or its make variable (AT) when make runs the scripts.
+option_name() {
+  if from_make; then
+    local name=${1#--}
+    printf '%s' "${name^^}"
+  else
+    printf '%s' "$1"
+  fi
+}
+
+# Fails, saying so, unless the value $2 of the option $1 matches the pattern
+# $3; $4 is an example of a good value, $5 what the value is.
+check_value() {
+  [[ $2 =~ $3 ]] && return
+  if from_make; then
+    printf '%s: %s must be %s, such as %s=%s\n' "$say" "$(option_name "$1")" "$5" \
+      "$(option_name "$1")" "$4" >&2
+  else
+    printf '%s: %s takes %s, such as %s %s\n' "$say" "$1" "$5" "$1" "$4" >&2
+  fi
+  return 1
+}
+
+# Fails, saying so, unless $1, the value of --at, is a number of seconds
+# since the epoch.
+check_seconds() {
+  check_value --at "$1" '^[0-9]{1,18}$' "$EPOCHSECONDS" 'a number of seconds since the epoch'
 }
 
 # Prints the option $1 set to $2 as the messages spell it: "--at 5", or
@@ -131,19 +145,14 @@ start_into_fifo() {
   fifo_folder_ref=
 }
 
-# Says, telling who asked, that the clock fixer did not load.
-fixer_failed() {
-  printf '%s: the clock fixer %s could not be loaded' "$1" "$lib/$fixer" >&2
-  printf ' (a folder whose path holds a colon or a semicolon cannot be searched)\n' >&2
-}
-
 # Fails, telling who asked, unless the clock fixer loads into the program
 # $2: a run on the real clock would not be the run of the second named. The
 # loader's trace names every object it maps.
 check_fixer() {
   if ! on_fixed_clock LD_TRACE_LOADED_OBJECTS=1 "$2" 2>&1 |
     grep -qF "$fixer => $lib/$fixer ("; then
-    fixer_failed "$1"
+    printf '%s: the clock fixer %s could not be loaded' "$1" "$lib/$fixer" >&2
+    printf ' (a folder whose path holds a colon or a semicolon cannot be searched)\n' >&2
     return 1
   fi
 }
