@@ -35,6 +35,15 @@ bool write_file(const std::string &path, const std::string &text)
     return static_cast<bool>(out);
 }
 
+// The name of the picture of display `number` (from 1), its graph NAME.dot
+// and its image NAME.svg.
+std::string display_name(std::size_t number)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "list_hanoi-display-%03zu", number);
+    return name;
+}
+
 long long displays_of(int n)
 {
     const int m = (n + 1) / 2;
@@ -89,9 +98,7 @@ Section hanoi_section(const HanoiRun &run)
     int move = 0;
     const std::size_t count = run.displays.size();
     for (std::size_t i = 0; i < count; ++i) {
-        char file[64];
-        std::snprintf(file, sizeof file, "list_hanoi-display-%03zu.svg", i + 1);
-        section.figures.push_back({file,
+        section.figures.push_back({display_name(i + 1) + ".svg",
                                    "Display " + std::to_string(i + 1) + " of " +
                                        std::to_string(count) + ", " +
                                        display_event(run.displays, i, move) +
@@ -156,9 +163,8 @@ int main(int argc, char **argv)
         graphs.emplace_back("list_hanoi-sorted", list_dot(hanoi_run.sorted, hanoi_run.generated));
     }
     for (std::size_t i = 0; i < hanoi_run.displays.size(); ++i) {
-        char name[64];
-        std::snprintf(name, sizeof name, "list_hanoi-display-%03zu", i + 1);
-        graphs.emplace_back(name, display_dot(hanoi_run.displays[i], hanoi_run.length));
+        graphs.emplace_back(display_name(i + 1),
+                            display_dot(hanoi_run.displays[i], hanoi_run.length));
     }
     for (int stage = 0; stage < 4; ++stage) {
         graphs.emplace_back("bst_demo-" + std::to_string(stage + 1), tree_dot(bst_run, stage));

@@ -93,7 +93,7 @@ DrawnTree tree_of(const std::vector<int> &keys);
 
 // The dot graphs. Each names its nodes so that a picture can be read back:
 // list nodes by their address, xor nodes A1..A3, B1..B3, R1.., tree nodes
-// by "k" and their path, disks by tower and place from the top ("t2_1").
+// by "n" and their path, disks by tower and place from the top ("t2_1").
 std::string xor_dot(const XorRun &run);
 // `before` is the generated list when `list` is the sorted one: nodes whose
 // contents differ from it are marked as moved; empty for the generated list.

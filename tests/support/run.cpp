@@ -128,14 +128,21 @@ bool whole_in_library_path(const std::string &text)
     return text.find_first_of(":;") == std::string::npos;
 }
 
-// A private folder for the links to libraries that the loader could not
-// reach where they are, under the temporary folder, or under /tmp when
-// the temporary folder's own path holds a colon or a semicolon.
-fs::path make_links_folder()
+// The temporary folder (TMPDIR), or /tmp when there is none.
+fs::path temp_folder()
 {
     std::error_code error;
-    fs::path base = fs::temp_directory_path(error);
-    if (error || !whole_in_library_path(base.string()) || !whole_in_preload_list(base.string())) {
+    const fs::path folder = fs::temp_directory_path(error);
+    return error ? fs::path("/tmp") : folder;
+}
+
+// A private folder for the links to libraries that the loader could not
+// reach where they are, under the temporary folder, or under /tmp when
+// the temporary folder's own path holds a blank, a colon or a semicolon.
+fs::path make_links_folder()
+{
+    fs::path base = temp_folder();
+    if (!whole_in_library_path(base.string()) || !whole_in_preload_list(base.string())) {
         base = "/tmp";
     }
     std::string pattern = (base / "demo-preload-links-XXXXXX").string();
@@ -333,9 +340,7 @@ Terminal open_terminal()
 // The notes file that the preload libraries append to (preload_note.h).
 std::string make_notes_file()
 {
-    std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error);
-    std::string path = ((error ? fs::path("/tmp") : folder) / "demo-preload-XXXXXX").string();
+    std::string path = (temp_folder() / "demo-preload-XXXXXX").string();
     const int fd = mkstemp(path.data());
     if (fd < 0) {
         throw std::runtime_error("run_program: cannot make a notes file in " +
@@ -810,6 +815,7 @@ RunResult run_program(const std::string &program, const RunOptions &options)
     }
     return result;
 }
+
 RunOptions fixed_clock(long long seconds, long fail_at)
 {
     RunOptions options;
