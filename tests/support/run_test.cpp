@@ -187,6 +187,44 @@ TEST(FixedTime, AnswersEveryCallThatReadsTheSeconds)
     }
 }
 
+TEST(FixedTime, TheInstalledFixerTakesNothingElseFromTheEnvironment)
+{
+    // linked-demos loads the installed fixer with the caller's environment:
+    // one that read PRELOAD_NOTES would note into the caller's file, or into
+    // the program's own output for PRELOAD_NOTES=/dev/stdout. The tests'
+    // fixer, given the same, notes: the file the test makes tells them
+    // apart.
+    const struct {
+        const char *which;
+        std::string library;
+        bool notes;
+    } cases[] = {
+        {"installed", INSTALLED_FIXED_TIME_LIB, false},
+        {"the tests'", FIXED_TIME_LIB, true},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("fixer notes " + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const long long second = 1767225600;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.which);
+        const std::filesystem::path notes = folder / "notes";
+        std::FILE *made = std::fopen(notes.c_str(), "w");
+        ASSERT_NE(nullptr, made);
+        std::fclose(made);
+        const std::filesystem::path library(c.library);
+        RunOptions options;
+        options.env = {
+            "FIXED_TIME=" + std::to_string(second), "LD_PRELOAD=" + library.filename().string(),
+            "LD_LIBRARY_PATH=" + library.parent_path().string(), "PRELOAD_NOTES=" + notes.string()};
+        const RunResult run = run_program(CLOCK_READER_BIN, options);
+        EXPECT_EQ(0, run.status) << describe(run);
+        EXPECT_EQ(clock_lines(second), first_lines(run.out, clock_lines(second).size()));
+        EXPECT_EQ(c.notes, std::filesystem::file_size(notes) > 0);
+    }
+    std::filesystem::remove_all(folder);
+}
+
 TEST(FixedTime, AProgramNotesOnlyItsFirstReadOfTheClock)
 {
     // The clock reader reads the clock nine times and notes one read; a
