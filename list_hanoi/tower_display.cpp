@@ -67,7 +67,7 @@ char *put_line(char *out, CellText first, CellText second, CellText third)
 }
 
 // The footer in a slot of whole kCellCopy-byte moves, written by unrolled
-// moves: a copy of its 322 bytes compiles to a string move instruction
+// moves: a copy of its 321 bytes compiles to a string move instruction
 // (rep movsq), which costs 3 % more instructions in a run (14 nodes: 11.21
 // M to 10.89 M) and 2 % more time (18 nodes to /dev/null: 41.9 to 40.9 ms).
 // The moves may write up to kFooterRoom bytes.
