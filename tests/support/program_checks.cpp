@@ -1,3 +1,5 @@
+// The checks of program_checks.h that every program must pass, each a few
+// runs of the built program against a run beside it.
 #include "program_checks.h"
 
 #include "read_whole.h"
