@@ -243,9 +243,9 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
 void move_tower(HanoiRun &run, std::int32_t n, TaggedNode **source, TaggedNode **destination,
                 TaggedNode **spare)
 {
-    // Shown: before and after the move of a step of two or more disks; for one disk, before
-    // a move onto an empty tower and after a move that empties its source. A state shows twice
-    // where one step's show after its move meets the next one's before, no move between them.
+    // A step of n >= 2 disks shows the towers before and after its move; of one disk, only before
+    // a move onto an empty tower and after one that empties its source. A state shows twice when
+    // one step shows it after its move and the next, with no move between, before its own.
     if (n == 1) {
         if (*destination == nullptr) {
             show_towers(run);

@@ -18,7 +18,7 @@ namespace {
 
 struct Program {
     const char *name;
-    std::string path;
+    const char *path;
     std::optional<long long> second;  // the clock of its run; none for bst_demo
 };
 
