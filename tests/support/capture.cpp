@@ -1,3 +1,5 @@
+// The capture of capture.h: standard output redirected into a temporary
+// file while the code runs, then read back.
 #include "capture.h"
 
 #include "read_whole.h"

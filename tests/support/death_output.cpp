@@ -1,3 +1,5 @@
+// The death tests' output of death_output.h: what a child printed before it
+// ended, read back from the file it wrote into.
 #include "death_output.h"
 
 #include "read_whole.h"

@@ -1,3 +1,4 @@
+// The pointer text of pointer_text.h, as the C library's printf writes it.
 #include "pointer_text.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Reading a whole file, and splitting a text into lines (read_whole.h).
 #include "read_whole.h"
 
 std::string read_whole(std::FILE *file)

@@ -1,3 +1,4 @@
+// The scan of second_scan.h for a second whose draws show a wanted case.
 #include "second_scan.h"
 
 #include <stdexcept>

@@ -1,7 +1,11 @@
-#include "run.h"
-
-#include "preload_note.h"
+// The runner's child: the program started with its streams, signal
+// disposition, non-blocking output, limits and address layout as asked,
+// what it writes read while it runs, its end waited for, and the result put
+// together with the preloads' notes (run_notes.cpp): run_program and
+// describe of run.h.
 #include "read_whole.h"
+#include "run.h"
+#include "run_units.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,19 +16,20 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <initializer_list>
 #include <stdexcept>
-#include <string_view>
+#include <string>
 #include <sys/personality.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
-
-namespace {
+#include <vector>
 
 namespace fs = std::filesystem;
+
+namespace run_units {
+
+namespace {
 
 // How a reader reads its descriptor: reads of at most `chunk` bytes, each
 // after a pause of `pause_us` microseconds, until end of file, an error (a
@@ -65,146 +70,6 @@ std::size_t read_from(int fd, const Reading &how)
         }
     }
     return counted;
-}
-
-// The pieces one after another, in one string.
-std::string joined(std::initializer_list<std::string_view> pieces)
-{
-    std::string text;
-    for (const std::string_view piece : pieces) {
-        text += piece;
-    }
-    return text;
-}
-
-// "fixed_time" for ".../libfixed_time.so": the name a library notes itself by.
-std::string library_name(const std::string &path)
-{
-    std::string name = fs::path(path).filename().string();
-    if (name.starts_with("lib")) {
-        name.erase(0, 3);
-    }
-    if (name.ends_with(".so")) {
-        name.erase(name.size() - 3);
-    }
-    return name;
-}
-
-// Every variable that a helper of the suite reads: the clock fixer, the
-// allocation and write injectors, the preload notes and the loader's
-// preload list and library path. A child gets none of them from the caller.
-constexpr const char *kHelperVariables[] = {
-    "FIXED_TIME",       "FAIL_ALLOC_AT", "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO",
-    "FAIL_WRITE_SHORT", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
-};
-
-// The name of a NAME=value entry.
-std::string name_of(const std::string &entry)
-{
-    return entry.substr(0, entry.find('='));
-}
-
-// The value of the last entry of `env` named `name`, or "" when there is
-// none.
-std::string value_in(const std::vector<std::string> &env, const std::string &name)
-{
-    std::string value;
-    for (const std::string &entry : env) {
-        if (name_of(entry) == name) {
-            value = entry.substr(name.size() + 1);
-        }
-    }
-    return value;
-}
-
-// Whether the loader takes `text` whole in LD_PRELOAD (split at blanks and
-// colons) or in LD_LIBRARY_PATH (split at colons and semicolons).
-bool whole_in_preload_list(const std::string &text)
-{
-    return text.find_first_of(" \t\n:") == std::string::npos;
-}
-bool whole_in_library_path(const std::string &text)
-{
-    return text.find_first_of(":;") == std::string::npos;
-}
-
-// The temporary folder (TMPDIR), or /tmp when there is none.
-fs::path temp_folder()
-{
-    std::error_code error;
-    const fs::path folder = fs::temp_directory_path(error);
-    return error ? fs::path("/tmp") : folder;
-}
-
-// A private folder for the links to libraries that the loader could not
-// reach where they are, under the temporary folder, or under /tmp when
-// the temporary folder's own path holds a blank, a colon or a semicolon.
-fs::path make_links_folder()
-{
-    fs::path base = temp_folder();
-    if (!whole_in_library_path(base.string()) || !whole_in_preload_list(base.string())) {
-        base = "/tmp";
-    }
-    std::string pattern = (base / "demo-preload-links-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("run_program: cannot make a folder in " + base.string() + ": " +
-                                 std::strerror(errno));
-    }
-    return pattern;
-}
-
-// LD_PRELOAD gets the libraries' file names and LD_LIBRARY_PATH their
-// folders, so that a folder may hold blanks. A library whose file name or
-// folder the loader would split is reached through a link in `links`,
-// which is made on first need.
-std::vector<std::string> preload_environment(const std::vector<std::string> &preload,
-                                             const std::string &notes_path, fs::path &links)
-{
-    std::string names;
-    std::string folders;
-    for (std::size_t i = 0; i < preload.size(); ++i) {
-        const fs::path path(preload[i]);
-        std::string name = path.filename().string();
-        std::string folder = path.parent_path().string();
-        if (!whole_in_preload_list(name) || !whole_in_library_path(folder)) {
-            if (links.empty()) {
-                links = make_links_folder();
-            }
-            name = "preload" + std::to_string(i) + ".so";
-            fs::create_symlink(fs::absolute(path), links / name);
-            folder = links.string();
-        }
-        names += names.empty() ? "" : ":";
-        names += name;
-        folders += folders.empty() ? "" : ":";
-        folders += folder;
-    }
-    return {"LD_PRELOAD=" + names, "LD_LIBRARY_PATH=" + folders, "PRELOAD_NOTES=" + notes_path};
-}
-
-// The inherited environment less the helpers' variables and those that
-// the test sets, then the test's own, then the preloads'.
-std::vector<std::string> child_environment(const RunOptions &options, const std::string &notes_path,
-                                           fs::path &links)
-{
-    std::vector<std::string> dropped(std::begin(kHelperVariables), std::end(kHelperVariables));
-    for (const std::string &entry : options.env) {
-        dropped.push_back(name_of(entry));
-    }
-    std::vector<std::string> env;
-    for (char **entry = environ; !options.clear_env && *entry != nullptr; ++entry) {
-        const std::string name = name_of(*entry);
-        if (std::find(dropped.begin(), dropped.end(), name) == dropped.end()) {
-            env.emplace_back(*entry);
-        }
-    }
-    env.insert(env.end(), options.env.begin(), options.env.end());
-    if (!options.preload.empty()) {
-        const std::vector<std::string> loader =
-            preload_environment(options.preload, notes_path, links);
-        env.insert(env.end(), loader.begin(), loader.end());
-    }
-    return env;
 }
 
 std::vector<char *> pointers(std::vector<std::string> &strings)
@@ -310,57 +175,6 @@ bool limit_kib(int resource, long kib)
 // The offset at which the output file of a run with a file size room is
 // handed to the child.
 constexpr off_t kRoomOffset = off_t{1} << 20;
-
-// A pseudo-terminal in raw mode, so that no byte written to it changes:
-// the master for the parent to read and the terminal for the child's
-// standard output, both closed on exec.
-struct Terminal {
-    int master = -1;
-    int child_side = -1;
-};
-
-Terminal open_terminal()
-{
-    Terminal terminal;
-    terminal.master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    char name[128] = {};
-    termios mode = {};
-    if (terminal.master < 0 || grantpt(terminal.master) != 0 || unlockpt(terminal.master) != 0 ||
-        ptsname_r(terminal.master, name, sizeof name) != 0 ||
-        (terminal.child_side = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0 ||
-        tcgetattr(terminal.child_side, &mode) != 0) {
-        throw std::runtime_error(std::string("run_program: pseudo-terminal: ") +
-                                 std::strerror(errno));
-    }
-    cfmakeraw(&mode);
-    tcsetattr(terminal.child_side, TCSANOW, &mode);
-    return terminal;
-}
-
-// The notes file that the preload libraries append to (preload_note.h).
-std::string make_notes_file()
-{
-    std::string path = (temp_folder() / "demo-preload-XXXXXX").string();
-    const int fd = mkstemp(path.data());
-    if (fd < 0) {
-        throw std::runtime_error("run_program: cannot make a notes file in " +
-                                 fs::path(path).parent_path().string() + ": " +
-                                 std::strerror(errno));
-    }
-    close(fd);
-    return path;
-}
-
-std::vector<std::string> read_lines(const std::string &path)
-{
-    std::FILE *file = std::fopen(path.c_str(), "r");
-    if (file == nullptr) {
-        return {};
-    }
-    const std::string text = read_whole(file);
-    std::fclose(file);
-    return lines_of(text);
-}
 
 // The options as run: with the pipe full at the start, the write failure
 // injector is loaded, failing no write, to note when the program finds it
@@ -674,119 +488,13 @@ void read_captured(const Streams &streams, const RunOptions &options, RunResult 
     std::fclose(streams.err);
 }
 
-// The notes that the program itself wrote, sorted out.
-struct ProgramNotes {
-    std::vector<std::string> loaded;       // the libraries that noted their loading
-    std::vector<std::string> clock_reads;  // the seconds of each noted read of the fixed clock
-    std::vector<std::string> others;       // notes of other processes, whole
-};
-
-// The number that follows `prefix` in `note`, into `value`; false when
-// `note` does not start with `prefix`.
-bool read_counted(const std::string &note, const std::string &prefix, long &value)
-{
-    if (!note.starts_with(prefix)) {
-        return false;
-    }
-    value = std::strtol(note.c_str() + prefix.size(), nullptr, 10);
-    return true;
-}
-
-// Sorts the lines of the notes file: those of the program (process `child`
-// running `executable`) fill `result` and the loaded and clock fields,
-// every other line goes to `others`.
-ProgramNotes sort_notes(const std::vector<std::string> &lines, pid_t child,
-                        const std::string &executable, RunResult &result)
-{
-    std::string own = "[";
-    own += std::to_string(child);
-    own += ' ';
-    own.append(executable, 0, kNoteExecutableLength);
-    own += "] ";
-    const std::string loaded = "loaded ";
-    const std::string clock_read = "fixed_time: clock read as ";
-    ProgramNotes notes;
-    long counted = 0;
-    for (const std::string &line : lines) {
-        if (!line.starts_with(own)) {
-            notes.others.push_back(line);
-            continue;
-        }
-        const std::string note = line.substr(own.size());
-        if (note.starts_with(loaded)) {
-            notes.loaded.push_back(note.substr(loaded.size()));
-        } else if (note.starts_with(clock_read)) {
-            notes.clock_reads.push_back(note.substr(clock_read.size()));
-        } else if (read_counted(note, "fail_alloc: allocations ", counted)) {
-            result.allocations = counted;
-        } else if (read_counted(note, "peak_memory: KiB ", counted)) {
-            result.max_rss_kib = counted;
-        } else {
-            result.notes.push_back(note);
-        }
-    }
-    return notes;
-}
-
-// What is wrong with the preloads of a run, one line each: a library of
-// `options.preload` that has not noted its loading in the program, or a
-// fixed clock that the program did not read, or read at other seconds, or
-// noted more than once.
-std::vector<std::string> preload_faults(const std::string &program, const RunOptions &options,
-                                        const ProgramNotes &notes)
-{
-    std::vector<std::string> faults;
-    for (const std::string &path : options.preload) {
-        const std::string name = library_name(path);
-        const std::string library = joined({name, " (", path, ")"});
-        if (std::find(notes.loaded.begin(), notes.loaded.end(), name) == notes.loaded.end()) {
-            faults.push_back(
-                joined({"the preload library ", library, " did not load into ", program}));
-            continue;
-        }
-        const std::string seconds = value_in(options.env, "FIXED_TIME");
-        if (name != "fixed_time" || seconds.empty()) {
-            continue;
-        }
-        if (notes.clock_reads.empty() || notes.clock_reads.front() != seconds) {
-            const std::string read =
-                notes.clock_reads.empty() ? "" : ": it read " + notes.clock_reads.front();
-            faults.push_back(joined({program, " never read the fixed clock of ", library,
-                                     " at FIXED_TIME=", seconds, read}));
-        } else if (notes.clock_reads.size() > 1) {
-            faults.push_back(joined({library, " noted ", std::to_string(notes.clock_reads.size()),
-                                     " reads of its clock in ", program, ", not only the first"}));
-        }
-    }
-    return faults;
-}
-
-// Throws when the preloads of the run have a fault: the faults, the notes
-// of other processes, then the run.
-void check_preloads(const std::string &program, const RunOptions &options,
-                    const ProgramNotes &notes, const RunResult &result)
-{
-    const std::vector<std::string> faults = preload_faults(program, options, notes);
-    if (faults.empty()) {
-        return;
-    }
-    std::string message;
-    for (const std::string &fault : faults) {
-        message += fault + "\n";
-    }
-    if (!notes.others.empty()) {
-        message += "--- noted by other processes than the program ---\n";
-        for (const std::string &line : notes.others) {
-            message += line + "\n";
-        }
-    }
-    throw std::runtime_error(message + describe(result));
-}
-
 }  // namespace
+
+}  // namespace run_units
 
 RunResult run_program(const std::string &program, const RunOptions &options)
 {
+    using namespace run_units;
     Launch launch = prepare_launch(program, options);
     const Streams streams = open_streams(launch.options);
     int report_read = -1;
@@ -814,60 +522,6 @@ RunResult run_program(const std::string &program, const RunOptions &options)
                        result);
     }
     return result;
-}
-
-RunOptions fixed_clock(long long seconds, long fail_at)
-{
-    RunOptions options;
-    options.env.push_back("FIXED_TIME=" + std::to_string(seconds));
-    options.preload.push_back(FIXED_TIME_LIB);
-    if (fail_at > 0) {
-        add_allocation_failure(options, fail_at);
-    }
-    return options;
-}
-
-void add_allocation_failure(RunOptions &options, long fail_at)
-{
-    options.env.push_back("FAIL_ALLOC_AT=" + std::to_string(fail_at));
-    options.preload.push_back(FAIL_ALLOC_LIB);
-}
-
-void add_memory_peak(RunOptions &options)
-{
-    options.preload.push_back(PEAK_MEMORY_LIB);
-}
-
-void add_write_failure(RunOptions &options, long fail_at, const std::string &error)
-{
-    options.env.push_back("FAIL_WRITE_AT=" + std::to_string(fail_at));
-    options.env.push_back("FAIL_WRITE_ERRNO=" + error);
-    options.preload.push_back(FAIL_WRITE_LIB);
-}
-
-void add_short_write(RunOptions &options, long at, long bytes)
-{
-    options.env.push_back("FAIL_WRITE_AT=" + std::to_string(at));
-    options.env.push_back("FAIL_WRITE_SHORT=" + std::to_string(bytes));
-    options.preload.push_back(FAIL_WRITE_LIB);
-}
-
-void add_memcheck(RunOptions &options, Leaks leaks, bool quiet)
-{
-    const std::string valgrind = VALGRIND_PROGRAM;
-    if (valgrind.empty() || valgrind.find("NOTFOUND") != std::string::npos) {
-        throw std::runtime_error("valgrind is needed for this test");
-    }
-    options.wrapper = {valgrind, "--error-exitcode=99"};
-    if (quiet) {
-        options.wrapper.emplace_back("--quiet");
-    }
-    if (leaks == Leaks::AreErrors) {
-        options.wrapper.insert(options.wrapper.end(), {"--leak-check=full", "--show-leak-kinds=all",
-                                                       "--errors-for-leak-kinds=all"});
-    } else {
-        options.wrapper.emplace_back("--leak-check=no");
-    }
 }
 
 std::string describe(const RunResult &result)
