@@ -39,9 +39,10 @@ define linked_demos
 	  $(call option,--nodes,$(NODES))
 endef
 
-# Configures and builds the programs in $(BUILD_DIR), without the tests.
+# Configures and builds the programs in $(BUILD_DIR), without the tests, in
+# Release: the build that make bench measures (its first line checks that).
 define build_programs
-	$(CMAKE) -S . -B "$(BUILD_DIR)" -DBUILD_TESTING=OFF
+	$(CMAKE) -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	$(CMAKE) --build "$(BUILD_DIR)" -j $(JOBS)
 endef
 
@@ -197,7 +198,7 @@ coverage:
 # BASELINE runs that comparison once at the 16-node second.
 BASELINE ?=
 bench-build:
-	$(call same_compiler,"$(BENCH_BUILD_DIR)",$@)
+	$(call same_compiler,"$(BENCH_BUILD_DIR)" "$(BUILD_DIR)",$@)
 	$(NEEDS) bench
 	$(CMAKE) -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DDEMOS_BENCH=ON
@@ -205,6 +206,19 @@ bench-build:
 	@echo 'Google Benchmark may warn "Library was built as DEBUG": that is the Debian package' \
 	  "libbenchmark's own build; the benchmarks and the programs of $(BENCH_BUILD_DIR) are" \
 	  'built as Release.'
+
+# The shipped list_hanoi, $(BUILD_DIR)'s (built quietly), against the bench
+# build's, in the instructions that callgrind counts at the 14-node second:
+# one line with both counts and their ratio, which fails when they are more
+# than 1 % apart, since the bench's figures are then not those of what
+# ships (cmake/ShippedInstructions.cmake).
+define shipped_is_measured
+	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
+	@$(CMAKE) -DVALGRIND="$$(command -v valgrind)" -DSHIPPED="$(BUILD_DIR)/bin/list_hanoi" \
+	  -DMEASURED="$(BENCH_BUILD_DIR)/bin/list_hanoi" \
+	  -DFIXER="$$(realpath "$(BENCH_BUILD_DIR)/lib/libfixed_time.so")" -DSECOND=1790000290 \
+	  -DWORK="$(BENCH_BUILD_DIR)/shipped-check" -P cmake/ShippedInstructions.cmake
+endef
 
 # Builds BASELINE's list_hanoi and times it against the bench build's;
 # $(1): whole_program.sh's --smoke, or nothing.
@@ -216,6 +230,7 @@ define bench_against_baseline
 endef
 
 bench: bench-build
+	$(shipped_is_measured)
 ifneq ($(BASELINE),)
 	$(call bench_against_baseline,)
 else
@@ -227,6 +242,7 @@ else
 endif
 
 bench-smoke: bench-build
+	$(shipped_is_measured)
 ifneq ($(BASELINE),)
 	$(call bench_against_baseline,--smoke)
 else
