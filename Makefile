@@ -11,6 +11,9 @@ BUILD_TYPE     ?= RelWithDebInfo
 # GCOV="llvm-cov-14 gcov"` for clang.
 GCOV           ?= gcov
 PREFIX         ?= /usr/local
+# A folder that make install puts the files below, PREFIX and all (a
+# package's staging folder); make uninstall takes the same.
+DESTDIR        ?=
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
 # The builds that CMake's own makefiles run name no folders as they go.
@@ -93,28 +96,49 @@ draw:
 	$(NEEDS) draw
 	$(call linked_demos,draw) $(call option,--out,$(OUT))
 
-# One line a target.
+# One line a target, then one a variable that the targets take.
 help:
-	@printf '%-42s %s\n' \
+	@printf '%-48s %s\n' \
 	  'make' 'builds the programs, the clock fixer and linked-demos into build/' \
 	  'make run [AT=s | NODES=n]' 'builds quietly, runs each demo at second AT, of NODES nodes, or now' \
 	  'make save AT=s | NODES=n [OUT=file]' 'writes a whole list_hanoi run to a file that can hold it' \
-	  'make watch [AT=s | NODES=n] [DELAY=d]' 'plays a Towers of Hanoi run in place in the terminal' \
+	  'make watch [AT=s | NODES=n] [DELAY=d] [FORCE=1]' 'plays a Towers of Hanoi run in place in the terminal' \
 	  'make draw [AT=s | NODES=n] [OUT=folder]' 'draws the demos'"'"' structures as pictures' \
-	  'make test' 'builds and runs the suite, then under sanitizers' \
+	  'make test [BUILD_TYPE=type]' 'builds and runs the suite, and again under sanitizers' \
 	  'make check' 'the same as make test' \
-	  'make coverage' 'runs the suite with coverage counters, then gcovr' \
+	  'make coverage [GCOV=command]' 'runs the suite with coverage counters, then gcovr' \
 	  'make bench [BASELINE=rev]' 'builds the benchmarks optimised and runs them, or against rev' \
-	  'make bench-smoke' 'runs every benchmark briefly' \
+	  'make bench-smoke [BASELINE=rev]' 'runs every benchmark briefly' \
 	  'make lint' 'clang-tidy and cppcheck over the sources, shellcheck over the scripts' \
 	  'make format' 'formats the sources with clang-format' \
 	  'make format-check' 'only checks their format' \
-	  'make install' 'installs linked-demos, the programs and manual pages under PREFIX' \
-	  'make uninstall' 'removes what make install put in place' \
+	  'make install [PREFIX=dir] [DESTDIR=dir]' 'installs linked-demos, the programs and manual pages under PREFIX' \
+	  'make uninstall [DESTDIR=dir]' 'removes what make install put in place' \
 	  'make package' 'builds the .deb and the .tar.gz into build/' \
 	  'make dist' 'writes a tarball of the tracked sources into build/' \
 	  'make clean' 'removes every build folder' \
-	  'make help' 'lists these targets'
+	  'make help' 'lists these targets and the variables'
+	@printf '\nVariables, given after the target (make run AT=1790000018):\n'
+	@printf '  %-22s %s\n' \
+	  'AT=s' 'run, save, watch, draw: the second to run at, in seconds since the epoch' \
+	  'NODES=n' 'run, save, watch, draw: the first second from now that draws n nodes' \
+	  'OUT=path' 'save: the file to write; draw: the folder to write into' \
+	  'DELAY=d' 'watch: the seconds that each display stays (0.25)' \
+	  'FORCE=1' 'watch: plays a run of more than 10 nodes' \
+	  'BASELINE=rev' 'bench, bench-smoke: times list_hanoi against the git revision rev' \
+	  'PREFIX=dir' 'install: the folder to install under (now '$(call shell_word,$(PREFIX))')' \
+	  'DESTDIR=dir' 'install, uninstall: a folder that the install goes below, PREFIX and all' \
+	  'CXX=compiler' 'every build: the C++ compiler (g++ or clang++); a build folder keeps its first' \
+	  'BUILD_TYPE=type' 'test: the CMake build type, RelWithDebInfo, Release or Debug (now '$(call shell_word,$(BUILD_TYPE))')' \
+	  'GCOV=command' 'coverage: the gcov of the compiler (now '$(call shell_word,$(GCOV))')' \
+	  'JOBS=n' 'every build and test run: the jobs at once (now '$(call shell_word,$(JOBS))')' \
+	  'INSTALL=no' 'every target: installs no missing package, names the command that does' \
+	  'CMAKE=command' 'every target: the cmake to run (now '$(call shell_word,$(CMAKE))')' \
+	  'BUILD_DIR=dir' 'the build folder of make, run, save, watch, draw, install, package, dist (now '$(call shell_word,$(BUILD_DIR))')' \
+	  'TEST_BUILD_DIR=dir' 'test, lint: the build folder of the suite (now '$(call shell_word,$(TEST_BUILD_DIR))')' \
+	  'ASAN_BUILD_DIR=dir' 'test: the build folder of the suite under sanitizers (now '$(call shell_word,$(ASAN_BUILD_DIR))')' \
+	  'BENCH_BUILD_DIR=dir' 'bench, bench-smoke: the benchmarks'"'"' build folder (now '$(call shell_word,$(BENCH_BUILD_DIR))')' \
+	  'COVERAGE_BUILD_DIR=dir' 'coverage: the build folder of the suite with coverage counters (now '$(call shell_word,$(COVERAGE_BUILD_DIR))')'
 
 # Stops before anything runs when a build folder of the target already
 # exists, configured by CMake with another compiler than the CXX given on
