@@ -59,6 +59,7 @@ FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_
 all: build
 
 build:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) build
 	$(build_programs)
 
@@ -69,6 +70,7 @@ build:
 AT ?=
 NODES ?=
 run:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) run
 	$(call linked_demos,run)
 
@@ -76,6 +78,7 @@ run:
 # by default list_hanoi-<AT>.txt, once the free space is known to hold it.
 OUT ?=
 save:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) save
 	$(call linked_demos,save) $(call option,--out,$(OUT))
 
@@ -86,6 +89,7 @@ save:
 DELAY ?=
 FORCE ?=
 watch:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) watch
 	$(call linked_demos,watch) $(call option,--delay,$(DELAY)) \
 	  $(if $(filter-out 0,$(FORCE)),$(if $(filter 1,$(FORCE)),--force,--force=$(call shell_word,$(FORCE))))
@@ -93,6 +97,7 @@ watch:
 # Draws the demos' structures at the second AT (or of NODES nodes) as
 # pictures into the folder OUT, by default linked-demos-draw-<AT>.
 draw:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) draw
 	$(call linked_demos,draw) $(call option,--out,$(OUT))
 
@@ -309,12 +314,14 @@ format-check:
 # command's private folder (the clock fixer and the subcommands' scripts)
 # under $(PREFIX)/lib, and the manual pages under $(PREFIX)/share/man/man1.
 install:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) install
 	$(build_programs)
 	$(CMAKE) --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 # Builds the Debian package and a .tar.gz of the same files into $(BUILD_DIR).
 package:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) package
 	$(build_programs)
 	$(CMAKE) --build "$(BUILD_DIR)" --target package
