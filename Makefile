@@ -327,11 +327,13 @@ package:
 	$(CMAKE) --build "$(BUILD_DIR)" --target package
 
 # Removes what the last make install put in place, as $(BUILD_DIR)'s
-# install_manifest.txt lists it (under the PREFIX of that install), naming
-# each file; an install into a DESTDIR is removed with the same DESTDIR.
+# install_record.txt lists it (under the PREFIX of that install), naming
+# each file, then the folders that the install made, once they are empty;
+# an install into a DESTDIR is removed with the same DESTDIR. make package
+# leaves the record as it is.
 uninstall:
-	@if [ ! -f "$(BUILD_DIR)/install_manifest.txt" ]; then \
-	  echo "make uninstall: nothing to remove, $(BUILD_DIR)/install_manifest.txt is missing" \
+	@if [ ! -f "$(BUILD_DIR)/install_record.txt" ]; then \
+	  echo "make uninstall: nothing to remove, $(BUILD_DIR)/install_record.txt is missing" \
 	    "(make install writes it)" >&2; \
 	  exit 1; \
 	fi
