@@ -20,7 +20,8 @@ CMAKE          ?= cmake
 MAKEFLAGS      += --no-print-directory
 
 .PHONY: all build run save watch draw help test check coverage bench bench-build bench-smoke \
-        lint format format-check install uninstall package dist clean
+        lint format format-check install uninstall package dist clean test-build-ordinary \
+        test-build-sanitized test-run-ordinary test-run-sanitized
 
 # Each target first checks that the Debian packages it needs are installed
 # and installs those missing (through sudo when not root), or, with
@@ -169,26 +170,48 @@ define same_compiler
 fi
 endef
 
-# The summary line of a ctest run whose log is $(1).
-ctest_summary = @printf '%s: %s\n' "$(1)" "$$(grep -E '^[0-9]+% tests passed' "$(1)/ctest.log")"
-
-# Builds with warnings as errors and runs the whole suite through CTest, then
-# builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the unit tests and the instrumented programs there; ends with both runs'
-# counts. check is the same.
+# Builds the suite twice with warnings as errors, side by side: as it is in
+# $(TEST_BUILD_DIR), and with AddressSanitizer and UndefinedBehaviorSanitizer
+# in $(ASAN_BUILD_DIR) (the unit tests and the instrumented programs), the
+# two builds sharing JOBS jobs; then runs both through CTest, side by side,
+# each with JOBS jobs. Each build's and each run's output is shown whole
+# once it ends (make's --output-sync). Ends with both runs' counts, and
+# fails when either build or run failed. check is the same.
 test:
 	$(call same_compiler,"$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)",$@)
 	$(NEEDS) test
 	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON
-	$(CMAKE) --build "$(TEST_BUILD_DIR)" -j $(JOBS)
-	cd "$(TEST_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS) --output-log ctest.log
 	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
-	$(CMAKE) --build "$(ASAN_BUILD_DIR)" -j $(JOBS)
-	cd "$(ASAN_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS) --output-log ctest.log
-	$(call ctest_summary,$(TEST_BUILD_DIR))
-	$(call ctest_summary,$(ASAN_BUILD_DIR))
+	@echo "make test: building $(TEST_BUILD_DIR) and $(ASAN_BUILD_DIR) side by side;" \
+	  "each build's output follows once it ends"
+	+@$(MAKE) -j $(JOBS) --output-sync=recurse test-build-ordinary test-build-sanitized
+	@rm -f "$(TEST_BUILD_DIR)/ctest.log" "$(ASAN_BUILD_DIR)/ctest.log"
+	@echo "make test: running both suites side by side; each run's output follows once it ends"
+	+@status=0; \
+	$(MAKE) -j 2 --output-sync=recurse test-run-ordinary test-run-sanitized || status=$$?; \
+	for dir in "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)"; do \
+	  summary=$$(grep -E '^[0-9]+% tests passed' "$$dir/ctest.log" 2>/dev/null) || \
+	    summary='the run did not end'; \
+	  printf '%s: %s\n' "$$dir" "$$summary"; \
+	done; \
+	exit $$status
+
+# The halves of make test, which it runs side by side. A build of the
+# Makefile generator takes its jobs from make's (no -j). A run gets none of
+# make's flags: the tests that build (CPack's packages) would take the
+# descriptors of make's jobs, closed in CTest, for theirs.
+test-build-ordinary:
+	+$(CMAKE) --build "$(TEST_BUILD_DIR)"
+test-build-sanitized:
+	+$(CMAKE) --build "$(ASAN_BUILD_DIR)"
+ctest_run = cd "$(1)" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  ctest --output-on-failure -j $(JOBS) --output-log ctest.log
+test-run-ordinary:
+	$(call ctest_run,$(TEST_BUILD_DIR))
+test-run-sanitized:
+	$(call ctest_run,$(ASAN_BUILD_DIR))
 
 check: test
 
