@@ -268,7 +268,7 @@ define shipped_is_measured
 	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
 	@$(CMAKE) -DVALGRIND="$$(command -v valgrind)" -DSHIPPED="$(BUILD_DIR)/bin/list_hanoi" \
 	  -DMEASURED="$(BENCH_BUILD_DIR)/bin/list_hanoi" \
-	  -DFIXER="$$(realpath "$(BENCH_BUILD_DIR)/lib/libfixed_time.so")" -DSECOND=1790000290 \
+	  -DFIXER="$$(realpath "$(BENCH_BUILD_DIR)/lib/libfixed_time.so")" -DSECOND=1790000290 -DNODES=14 \
 	  -DWORK="$(BENCH_BUILD_DIR)/shipped-check" -P cmake/ShippedInstructions.cmake
 endef
 

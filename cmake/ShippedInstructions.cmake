@@ -2,11 +2,12 @@
 # with the clock fixer, under callgrind: SHIPPED, the program that make,
 # make install and make package build, and MEASURED, the one that make bench
 # times. Prints one line with both counts and their ratio; fails when they
-# differ by more than 1 %, when either run fails or prints other bytes than
-# the other, or when the fixer did not fix the clock. The outputs and
-# callgrind's logs are kept in WORK while it runs.
+# differ by more than 1 %, when either run fails, when the two print other
+# bytes, or when a run is not that of the second: the fixer could not be
+# preloaded, or the list is not of NODES nodes. The outputs and callgrind's
+# logs are kept in WORK while it runs.
 # Called as cmake -DVALGRIND=<valgrind> -DSHIPPED=<list_hanoi> -DMEASURED=<list_hanoi>
-#                 -DFIXER=<libfixed_time.so> -DSECOND=<seconds> -DWORK=<folder>
+#                 -DFIXER=<libfixed_time.so> -DSECOND=<seconds> -DNODES=<n> -DWORK=<folder>
 #                 -P ShippedInstructions.cmake
 cmake_minimum_required(VERSION 3.20)
 if(NOT VALGRIND)
@@ -23,22 +24,20 @@ file(MAKE_DIRECTORY "${WORK}")
 # Runs the list_hanoi at `program` at SECOND under callgrind, its output into
 # WORK/<name>.out; sets `<name>_instructions` to the instructions counted.
 function(count_instructions name program)
-  set(notes "${WORK}/${name}.notes")
   set(log "${WORK}/${name}.callgrind")
-  # The fixer appends its notes to a file that is there.
-  file(WRITE "${notes}" "")
   execute_process(COMMAND "${CMAKE_COMMAND}" -E env "FIXED_TIME=${SECOND}" "LD_PRELOAD=${FIXER}"
-                          "PRELOAD_NOTES=${notes}"
                           "${VALGRIND}" --tool=callgrind "--callgrind-out-file=${WORK}/${name}.data"
                           "--log-file=${log}" "${program}"
-                  OUTPUT_FILE "${WORK}/${name}.out" RESULT_VARIABLE status)
+                  OUTPUT_FILE "${WORK}/${name}.out" ERROR_VARIABLE error RESULT_VARIABLE status)
   file(READ "${log}" told)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${program} under callgrind ended with status ${status}:\n${told}")
+  if(NOT status EQUAL 0 OR error MATCHES "cannot be preloaded")
+    message(FATAL_ERROR "${program} under callgrind, with the clock fixer ${FIXER} preloaded, "
+                        "ended with status ${status}:\n${error}${told}")
   endif()
-  file(STRINGS "${notes}" read REGEX " fixed_time: clock read as ${SECOND}$")
-  if(NOT read)
-    message(FATAL_ERROR "the clock fixer ${FIXER} did not fix the clock of ${program} at ${SECOND}")
+  file(STRINGS "${WORK}/${name}.out" length REGEX "^Length of linked list is: ")
+  if(NOT length STREQUAL "Length of linked list is: ${NODES}")
+    message(FATAL_ERROR "${program} did not run at second ${SECOND}, whose list has ${NODES} "
+                        "nodes, with the clock fixer ${FIXER}: ${length}")
   endif()
   if(NOT told MATCHES "\n==[0-9]+== Collected : ([0-9]+)\n")
     message(FATAL_ERROR "callgrind counted no instructions of ${program}:\n${told}")
