@@ -11,7 +11,7 @@
 # SANITIZED_ENV; a library of its LD_PRELOAD that the loader cannot load
 # fails that run. Each test carries the program's name and its kind as CTest
 # labels: unit, or program for a run of the built program (ctest -L list_hanoi,
-# ctest -L unit), and requires the fixture machine_devices (tests/devices).
+# ctest -L unit).
 function(demo_tests program)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "SUITE" "UNIT;PROGRAM;UNIT_LINK_OPTIONS;SANITIZED_ENV")
   # The program's name labels every test of its folder, those that
@@ -23,7 +23,7 @@ function(demo_tests program)
     ${program}_ops test_support GTest::gtest_main demo_warnings)
   target_link_options(${program}_unit_tests PRIVATE ${arg_UNIT_LINK_OPTIONS})
   gtest_discover_tests(${program}_unit_tests DISCOVERY_MODE PRE_TEST
-                       PROPERTIES LABELS unit FIXTURES_REQUIRED machine_devices)
+                       PROPERTIES LABELS unit)
 
   if(DEMOS_SANITIZE)
     set(run ${arg_SUITE}Sanitized.CompleteRun)
@@ -41,6 +41,6 @@ function(demo_tests program)
       ${upper}_BIN="$<TARGET_FILE:${program}>")
     add_dependencies(${program}_program_tests ${program})
     gtest_discover_tests(${program}_program_tests DISCOVERY_MODE PRE_TEST
-                         PROPERTIES LABELS program FIXTURES_REQUIRED machine_devices)
+                         PROPERTIES LABELS program)
   endif()
 endfunction()
