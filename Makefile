@@ -233,12 +233,15 @@ coverage:
 	  --exclude-unreachable-branches --exclude-throw-branches \
 	  --txt - --html-details "$(COVERAGE_BUILD_DIR)/coverage/index.html" --print-summary
 
-# Benchmarks in an optimised build of their own: the display and sort
-# (Google Benchmark), then list_hanoi as a whole against cat of the same
-# bytes and against the store floor on three sinks, and its growth from 10
-# to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
-# (bench/whole_program.sh, needs hyperfine and gnuplot). bench-smoke runs
-# each of them briefly, to show that they still work.
+# Benchmarks in an optimised build of their own, Release as the shipped
+# build is: first the check that the shipped list_hanoi runs the
+# instructions of the measured one (shipped_is_measured), then the display
+# and sort (Google Benchmark), then list_hanoi as a whole against cat of the
+# same bytes and against the store floor on three sinks, and its growth from
+# 10 to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
+# (bench/whole_program.sh, needs hyperfine and gnuplot). bench-smoke makes
+# the same check, then runs each benchmark briefly, to show that they still
+# work; it draws no chart.
 #
 # With BASELINE=<git revision> (make bench BASELINE=553ca30), bench builds
 # that revision's list_hanoi the same way, Release with the same compiler,
