@@ -2,9 +2,16 @@
 # into a build folder (a path such as `build-bench/growth.svg`) must be
 # named by that target's commands, as `make -n` prints them: a row that
 # claims a file for a target that never writes it fails. Paths with a
-# placeholder (<version>) and folders are not checked. Called by CTest
-# with SOURCE_DIR and MAKE set.
+# placeholder (<version>) and folders are not checked. make runs with the
+# Makefile's own defaults: none of its variables comes from the
+# environment. Called by CTest with SOURCE_DIR and MAKE set.
 cmake_minimum_required(VERSION 3.20)
+set(unset --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL)
+file(STRINGS "${SOURCE_DIR}/Makefile" defaults REGEX "^[A-Z][A-Z0-9_]*[ \t]*\\?=")
+foreach(line IN LISTS defaults)
+  string(REGEX REPLACE "[ \t]*\\?=.*" "" name "${line}")
+  list(APPEND unset "--unset=${name}")
+endforeach()
 file(READ "${SOURCE_DIR}/README.md" readme)
 string(FIND "${readme}" "\n## Targets and subcommands\n" at)
 if(at EQUAL -1)
@@ -24,8 +31,7 @@ foreach(row IN LISTS rows)
   string(REGEX MATCHALL "`build(-[a-z]+)?/[^`<>]*\\.[a-z]+`" paths "${row}")
   foreach(target IN LISTS targets)
     string(REGEX REPLACE "^`make ?" "" target "${target}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E env --unset=MAKEFLAGS --unset=MFLAGS
-                            --unset=MAKELEVEL "${MAKE}" -n -C "${SOURCE_DIR}" ${target}
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${unset} "${MAKE}" -n -C "${SOURCE_DIR}" ${target}
                     RESULT_VARIABLE status OUTPUT_VARIABLE commands ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
       message(FATAL_ERROR "make -n ${target} ended with status ${status}:\n${error}")
