@@ -199,9 +199,9 @@ test:
 	exit $$status
 
 # The halves of make test, which it runs side by side. A build of the
-# Makefile generator takes its jobs from make's (no -j). A run gets none of
-# make's flags: the tests that build (CPack's packages) would take the
-# descriptors of make's jobs, closed in CTest, for theirs.
+# Makefile generator takes its job slots from make's (no -j). A run gets
+# none of make's flags: a build that a test starts (CPack's) would look for
+# make's job slots on descriptors that CTest has closed.
 test-build-ordinary:
 	+$(CMAKE) --build "$(TEST_BUILD_DIR)"
 test-build-sanitized:
