@@ -10,22 +10,27 @@
 cmake_minimum_required(VERSION 3.20)
 set(devices "/dev/null:1:3" "/dev/zero:1:5" "/dev/full:1:7")
 
-# Sets `out` to what the node at `path` is: "character special file 1:3"
-# for that device, or its kind alone.
+# Sets `out` to what the node at `path` is: "character device 1:3" for
+# that device, or its kind as stat names it.
 function(what_is path out)
-  execute_process(COMMAND "${STAT}" -c "%F %t %T" "${path}"
+  execute_process(COMMAND "${STAT}" -c "%f %t %T %F" "${path}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE what ERROR_VARIABLE error
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT status EQUAL 0)
     string(STRIP "${error}" error)
     set(what "missing (${error})")
-  elseif(what MATCHES "^(character special file) ([0-9a-f]+) ([0-9a-f]+)$")
-    # stat writes the numbers in hexadecimal.
+  elseif(what MATCHES "^([0-9a-f]+) ([0-9a-f]+) ([0-9a-f]+) (.*)$")
+    # stat writes the mode and the numbers in hexadecimal; a character
+    # device's type bits are 0x2000.
+    set(kind "${CMAKE_MATCH_4}")
+    math(EXPR type "(0x${CMAKE_MATCH_1} >> 12) & 15")
     math(EXPR major "0x${CMAKE_MATCH_2}")
     math(EXPR minor "0x${CMAKE_MATCH_3}")
-    set(what "${CMAKE_MATCH_1} ${major}:${minor}")
-  else()
-    string(REGEX REPLACE " [0-9a-f]+ [0-9a-f]+$" "" what "${what}")
+    if(type EQUAL 2)
+      set(what "character device ${major}:${minor}")
+    else()
+      set(what "${kind}")
+    endif()
   endif()
   set(${out} "${what}" PARENT_SCOPE)
 endfunction()
@@ -39,7 +44,7 @@ foreach(device IN LISTS devices)
   list(GET device 2 minor)
   what_is("${path}" what)
   list(APPEND now "${path}=${what}")
-  if(NOT what STREQUAL "character special file ${major}:${minor}")
+  if(NOT what STREQUAL "character device ${major}:${minor}")
     list(APPEND wrong "${path} is ${what}, not the character device ${major},${minor}; as root, \
 rm -f ${path} && mknod -m 666 ${path} c ${major} ${minor} makes it again")
   endif()
