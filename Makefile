@@ -11,13 +11,17 @@ BUILD_TYPE     ?= RelWithDebInfo
 # GCOV="llvm-cov-14 gcov"` for clang.
 GCOV           ?= gcov
 PREFIX         ?= /usr/local
+# A folder that make install puts the files below, PREFIX and all (a
+# package's staging folder); make uninstall takes the same.
+DESTDIR        ?=
 JOBS           ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE          ?= cmake
 # The builds that CMake's own makefiles run name no folders as they go.
 MAKEFLAGS      += --no-print-directory
 
 .PHONY: all build run save watch draw help test check coverage bench bench-build bench-smoke \
-        lint format format-check install uninstall package dist clean
+        lint format format-check install uninstall package dist clean test-build-ordinary \
+        test-build-sanitized test-run-ordinary test-run-sanitized
 
 # Each target first checks that the Debian packages it needs are installed
 # and installs those missing (through sudo when not root), or, with
@@ -39,9 +43,10 @@ define linked_demos
 	  $(call option,--nodes,$(NODES))
 endef
 
-# Configures and builds the programs in $(BUILD_DIR), without the tests.
+# Configures and builds the programs in $(BUILD_DIR), without the tests, in
+# Release: the build that make bench measures (its first line checks that).
 define build_programs
-	$(CMAKE) -S . -B "$(BUILD_DIR)" -DBUILD_TESTING=OFF
+	$(CMAKE) -S . -B "$(BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
 	$(CMAKE) --build "$(BUILD_DIR)" -j $(JOBS)
 endef
 
@@ -55,6 +60,7 @@ FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_
 all: build
 
 build:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) build
 	$(build_programs)
 
@@ -65,6 +71,7 @@ build:
 AT ?=
 NODES ?=
 run:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) run
 	$(call linked_demos,run)
 
@@ -72,6 +79,7 @@ run:
 # by default list_hanoi-<AT>.txt, once the free space is known to hold it.
 OUT ?=
 save:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) save
 	$(call linked_demos,save) $(call option,--out,$(OUT))
 
@@ -82,6 +90,7 @@ save:
 DELAY ?=
 FORCE ?=
 watch:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) watch
 	$(call linked_demos,watch) $(call option,--delay,$(DELAY)) \
 	  $(if $(filter-out 0,$(FORCE)),$(if $(filter 1,$(FORCE)),--force,--force=$(call shell_word,$(FORCE))))
@@ -89,31 +98,53 @@ watch:
 # Draws the demos' structures at the second AT (or of NODES nodes) as
 # pictures into the folder OUT, by default linked-demos-draw-<AT>.
 draw:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) draw
 	$(call linked_demos,draw) $(call option,--out,$(OUT))
 
-# One line a target.
+# One line a target, then one a variable that the targets take.
 help:
-	@printf '%-42s %s\n' \
+	@printf '%-48s %s\n' \
 	  'make' 'builds the programs, the clock fixer and linked-demos into build/' \
 	  'make run [AT=s | NODES=n]' 'builds quietly, runs each demo at second AT, of NODES nodes, or now' \
 	  'make save AT=s | NODES=n [OUT=file]' 'writes a whole list_hanoi run to a file that can hold it' \
-	  'make watch [AT=s | NODES=n] [DELAY=d]' 'plays a Towers of Hanoi run in place in the terminal' \
+	  'make watch [AT=s | NODES=n] [DELAY=d] [FORCE=1]' 'plays a Towers of Hanoi run in place in the terminal' \
 	  'make draw [AT=s | NODES=n] [OUT=folder]' 'draws the demos'"'"' structures as pictures' \
-	  'make test' 'builds and runs the suite, then under sanitizers' \
+	  'make test [BUILD_TYPE=type]' 'builds and runs the suite, and again under sanitizers' \
 	  'make check' 'the same as make test' \
-	  'make coverage' 'runs the suite with coverage counters, then gcovr' \
+	  'make coverage [GCOV=command]' 'runs the suite with coverage counters, then gcovr' \
 	  'make bench [BASELINE=rev]' 'builds the benchmarks optimised and runs them, or against rev' \
-	  'make bench-smoke' 'runs every benchmark briefly' \
+	  'make bench-smoke [BASELINE=rev]' 'runs every benchmark briefly' \
 	  'make lint' 'clang-tidy and cppcheck over the sources, shellcheck over the scripts' \
 	  'make format' 'formats the sources with clang-format' \
 	  'make format-check' 'only checks their format' \
-	  'make install' 'installs linked-demos, the programs and manual pages under PREFIX' \
-	  'make uninstall' 'removes what make install put in place' \
+	  'make install [PREFIX=dir] [DESTDIR=dir]' 'installs linked-demos, the programs and manual pages under PREFIX' \
+	  'make uninstall [DESTDIR=dir]' 'removes what make install put in place' \
 	  'make package' 'builds the .deb and the .tar.gz into build/' \
 	  'make dist' 'writes a tarball of the tracked sources into build/' \
 	  'make clean' 'removes every build folder' \
-	  'make help' 'lists these targets'
+	  'make help' 'lists these targets and the variables'
+	@printf '\nVariables, given after the target (make run AT=1790000018):\n'
+	@printf '  %-22s %s\n' \
+	  'AT=s' 'run, save, watch, draw: the second to run at, in seconds since the epoch' \
+	  'NODES=n' 'run, save, watch, draw: the first second from now that draws n nodes' \
+	  'OUT=path' 'save: the file to write; draw: the folder to write into' \
+	  'DELAY=d' 'watch: the seconds that each display stays (0.25)' \
+	  'FORCE=1' 'watch: plays a run of more than 10 nodes' \
+	  'BASELINE=rev' 'bench, bench-smoke: times list_hanoi against the git revision rev' \
+	  'PREFIX=dir' 'install: the folder to install under (now '$(call shell_word,$(PREFIX))')' \
+	  'DESTDIR=dir' 'install, uninstall: a folder that the install goes below, PREFIX and all' \
+	  'CXX=compiler' 'every build: the C++ compiler (g++ or clang++); a build folder keeps its first' \
+	  'BUILD_TYPE=type' 'test: the CMake build type, RelWithDebInfo, Release or Debug (now '$(call shell_word,$(BUILD_TYPE))')' \
+	  'GCOV=command' 'coverage: the gcov of the compiler (now '$(call shell_word,$(GCOV))')' \
+	  'JOBS=n' 'every build and test run: the jobs at once (now '$(call shell_word,$(JOBS))')' \
+	  'INSTALL=no' 'every target: installs no missing package, names the command that does' \
+	  'CMAKE=command' 'every target: the cmake to run (now '$(call shell_word,$(CMAKE))')' \
+	  'BUILD_DIR=dir' 'the build folder of make, run, save, watch, draw, install, package, dist (now '$(call shell_word,$(BUILD_DIR))')' \
+	  'TEST_BUILD_DIR=dir' 'test, lint: the build folder of the suite (now '$(call shell_word,$(TEST_BUILD_DIR))')' \
+	  'ASAN_BUILD_DIR=dir' 'test: the build folder of the suite under sanitizers (now '$(call shell_word,$(ASAN_BUILD_DIR))')' \
+	  'BENCH_BUILD_DIR=dir' 'bench, bench-smoke: the benchmarks'"'"' build folder (now '$(call shell_word,$(BENCH_BUILD_DIR))')' \
+	  'COVERAGE_BUILD_DIR=dir' 'coverage: the build folder of the suite with coverage counters (now '$(call shell_word,$(COVERAGE_BUILD_DIR))')'
 
 # Stops before anything runs when a build folder of the target already
 # exists, configured by CMake with another compiler than the CXX given on
@@ -139,26 +170,48 @@ define same_compiler
 fi
 endef
 
-# The summary line of a ctest run whose log is $(1).
-ctest_summary = @printf '%s: %s\n' "$(1)" "$$(grep -E '^[0-9]+% tests passed' "$(1)/ctest.log")"
-
-# Builds with warnings as errors and runs the whole suite through CTest, then
-# builds again with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the unit tests and the instrumented programs there; ends with both runs'
-# counts. check is the same.
+# Builds the suite twice with warnings as errors, side by side: as it is in
+# $(TEST_BUILD_DIR), and with AddressSanitizer and UndefinedBehaviorSanitizer
+# in $(ASAN_BUILD_DIR) (the unit tests and the instrumented programs), the
+# two builds sharing JOBS jobs; then runs both through CTest, side by side,
+# each with JOBS jobs. Each build's and each run's output is shown whole
+# once it ends (make's --output-sync). Ends with both runs' counts, and
+# fails when either build or run failed. check is the same.
 test:
 	$(call same_compiler,"$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)",$@)
 	$(NEEDS) test
 	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON
-	$(CMAKE) --build "$(TEST_BUILD_DIR)" -j $(JOBS)
-	cd "$(TEST_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS) --output-log ctest.log
 	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
-	$(CMAKE) --build "$(ASAN_BUILD_DIR)" -j $(JOBS)
-	cd "$(ASAN_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS) --output-log ctest.log
-	$(call ctest_summary,$(TEST_BUILD_DIR))
-	$(call ctest_summary,$(ASAN_BUILD_DIR))
+	@echo "make test: building $(TEST_BUILD_DIR) and $(ASAN_BUILD_DIR) side by side;" \
+	  "each build's output follows once it ends"
+	+@$(MAKE) -j $(JOBS) --output-sync=recurse test-build-ordinary test-build-sanitized
+	@rm -f "$(TEST_BUILD_DIR)/ctest.log" "$(ASAN_BUILD_DIR)/ctest.log"
+	@echo "make test: running both suites side by side; each run's output follows once it ends"
+	+@status=0; \
+	$(MAKE) -j 2 --output-sync=recurse test-run-ordinary test-run-sanitized || status=$$?; \
+	for dir in "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)"; do \
+	  summary=$$(grep -E '^[0-9]+% tests passed' "$$dir/ctest.log" 2>/dev/null) || \
+	    summary='the run did not end'; \
+	  printf '%s: %s\n' "$$dir" "$$summary"; \
+	done; \
+	exit $$status
+
+# The halves of make test, which it runs side by side. A build of the
+# Makefile generator takes its job slots from make's (no -j). A run gets
+# none of make's flags: a build that a test starts (CPack's) would look for
+# make's job slots on descriptors that CTest has closed.
+test-build-ordinary:
+	+$(CMAKE) --build "$(TEST_BUILD_DIR)"
+test-build-sanitized:
+	+$(CMAKE) --build "$(ASAN_BUILD_DIR)"
+ctest_run = cd "$(1)" && env -u MAKEFLAGS -u MFLAGS -u MAKELEVEL \
+  ctest --output-on-failure -j $(JOBS) --output-log ctest.log
+test-run-ordinary:
+	$(call ctest_run,$(TEST_BUILD_DIR))
+test-run-sanitized:
+	$(call ctest_run,$(ASAN_BUILD_DIR))
 
 check: test
 
@@ -180,12 +233,15 @@ coverage:
 	  --exclude-unreachable-branches --exclude-throw-branches \
 	  --txt - --html-details "$(COVERAGE_BUILD_DIR)/coverage/index.html" --print-summary
 
-# Benchmarks in an optimised build of their own: the display and sort
-# (Google Benchmark), then list_hanoi as a whole against cat of the same
-# bytes and against the store floor on three sinks, and its growth from 10
-# to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
-# (bench/whole_program.sh, needs hyperfine and gnuplot). bench-smoke runs
-# each of them briefly, to show that they still work.
+# Benchmarks in an optimised build of their own, Release as the shipped
+# build is: first the check that the shipped list_hanoi runs the
+# instructions of the measured one (shipped_is_measured), then the display
+# and sort (Google Benchmark), then list_hanoi as a whole against cat of the
+# same bytes and against the store floor on three sinks, and its growth from
+# 10 to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
+# (bench/whole_program.sh, needs hyperfine and gnuplot). bench-smoke makes
+# the same check, then runs each benchmark briefly, to show that they still
+# work; it draws no chart.
 #
 # With BASELINE=<git revision> (make bench BASELINE=553ca30), bench builds
 # that revision's list_hanoi the same way, Release with the same compiler,
@@ -197,7 +253,7 @@ coverage:
 # BASELINE runs that comparison once at the 16-node second.
 BASELINE ?=
 bench-build:
-	$(call same_compiler,"$(BENCH_BUILD_DIR)",$@)
+	$(call same_compiler,"$(BENCH_BUILD_DIR)" "$(BUILD_DIR)",$@)
 	$(NEEDS) bench
 	$(CMAKE) -S . -B "$(BENCH_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
 	  -DDEMOS_BENCH=ON
@@ -205,6 +261,19 @@ bench-build:
 	@echo 'Google Benchmark may warn "Library was built as DEBUG": that is the Debian package' \
 	  "libbenchmark's own build; the benchmarks and the programs of $(BENCH_BUILD_DIR) are" \
 	  'built as Release.'
+
+# The shipped list_hanoi, $(BUILD_DIR)'s (built quietly), against the bench
+# build's, in the instructions that callgrind counts at the 14-node second:
+# one line with both counts and their ratio, which fails when they are more
+# than 1 % apart, since the bench's figures are then not those of what
+# ships (cmake/ShippedInstructions.cmake).
+define shipped_is_measured
+	@CMAKE="$(CMAKE)" scripts/build-quietly "$(BUILD_DIR)" "$(JOBS)"
+	@$(CMAKE) -DVALGRIND="$$(command -v valgrind)" -DSHIPPED="$(BUILD_DIR)/bin/list_hanoi" \
+	  -DMEASURED="$(BENCH_BUILD_DIR)/bin/list_hanoi" \
+	  -DFIXER="$$(realpath "$(BENCH_BUILD_DIR)/lib/libfixed_time.so")" -DSECOND=1790000290 -DNODES=14 \
+	  -DWORK="$(BENCH_BUILD_DIR)/shipped-check" -P cmake/ShippedInstructions.cmake
+endef
 
 # Builds BASELINE's list_hanoi and times it against the bench build's;
 # $(1): whole_program.sh's --smoke, or nothing.
@@ -216,6 +285,7 @@ define bench_against_baseline
 endef
 
 bench: bench-build
+	$(shipped_is_measured)
 ifneq ($(BASELINE),)
 	$(call bench_against_baseline,)
 else
@@ -227,6 +297,7 @@ else
 endif
 
 bench-smoke: bench-build
+	$(shipped_is_measured)
 ifneq ($(BASELINE),)
 	$(call bench_against_baseline,--smoke)
 else
@@ -269,22 +340,26 @@ format-check:
 # command's private folder (the clock fixer and the subcommands' scripts)
 # under $(PREFIX)/lib, and the manual pages under $(PREFIX)/share/man/man1.
 install:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) install
 	$(build_programs)
 	$(CMAKE) --install "$(BUILD_DIR)" --prefix "$(PREFIX)"
 
 # Builds the Debian package and a .tar.gz of the same files into $(BUILD_DIR).
 package:
+	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) package
 	$(build_programs)
 	$(CMAKE) --build "$(BUILD_DIR)" --target package
 
 # Removes what the last make install put in place, as $(BUILD_DIR)'s
-# install_manifest.txt lists it (under the PREFIX of that install), naming
-# each file; an install into a DESTDIR is removed with the same DESTDIR.
+# install_record.txt lists it (under the PREFIX of that install), naming
+# each file, then the folders that the install made, once they are empty;
+# an install into a DESTDIR is removed with the same DESTDIR. make package
+# leaves the record as it is.
 uninstall:
-	@if [ ! -f "$(BUILD_DIR)/install_manifest.txt" ]; then \
-	  echo "make uninstall: nothing to remove, $(BUILD_DIR)/install_manifest.txt is missing" \
+	@if [ ! -f "$(BUILD_DIR)/install_record.txt" ]; then \
+	  echo "make uninstall: nothing to remove, $(BUILD_DIR)/install_record.txt is missing" \
 	    "(make install writes it)" >&2; \
 	  exit 1; \
 	fi

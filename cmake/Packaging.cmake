@@ -58,15 +58,18 @@ install(FILES "${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz" DESTINATION "${doc
 install(FILES "${PROJECT_SOURCE_DIR}/cmake/lintian-overrides"
         DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides" RENAME "${CPACK_PACKAGE_NAME}"
         COMPONENT debian EXCLUDE_FROM_ALL)
+# git makes the source package of a git checkout (CPackProjectConfig.cmake.in).
+find_program(GIT_PROGRAM git)
 configure_file("${PROJECT_SOURCE_DIR}/cmake/CPackProjectConfig.cmake.in"
                "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake" @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 
 # The source package (cpack --config CPackSourceConfig.cmake, or the
-# package_source target): the source tree as linked-demos-<version>-Source.tar.gz,
-# without git's files, the build folders (build/ and build-*/ beside the
-# sources, and this one wherever it is) and editors' leftovers. `make dist`
-# writes the tracked files alone (git archive), as linked-demos-<version>.tar.gz.
+# package_source target), linked-demos-<version>-Source.tar.gz: in a git
+# checkout, the files tracked in its last commit, as `make dist` writes
+# them into linked-demos-<version>.tar.gz (CPackProjectConfig.cmake.in);
+# elsewhere the source tree without the build folders (build/ and build-*/
+# beside the sources, and this one wherever it is) and editors' leftovers.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-Source")
 # CPack reads the list back as CMake code, which takes one level of

@@ -1,8 +1,9 @@
 # Renders each manual page of the build with groff's man macros and every
 # warning on, and checks it with mandoc's linter; any text on standard error
 # or from the linter, a failed run or a page without one of its sections
-# fails. Each built page must be its source in man/ with the version filled
-# in, and its footer must name linked-demos VERSION. Called by CTest with
+# fails. Each built page must be its source in man/, byte for byte, so that
+# `man -l man/<page>` shows what is installed, and its footer must name
+# linked-demos VERSION. Called by CTest with
 # GROFF, MANDOC, PAGES (the built pages' full paths), SOURCE_DIR and VERSION
 # set.
 if(NOT GROFF)
@@ -16,9 +17,8 @@ foreach(page IN LISTS PAGES)
   get_filename_component(name "${page}" NAME)
   file(READ "${page}" built)
   file(READ "${SOURCE_DIR}/man/${name}" source)
-  string(REPLACE "@PROJECT_VERSION@" "${VERSION}" source "${source}")
   if(NOT built STREQUAL source)
-    message(FATAL_ERROR "${page} is not man/${name} with the version ${VERSION} filled in")
+    message(FATAL_ERROR "${page} is not man/${name} as it is in the tree")
   endif()
   execute_process(COMMAND "${GROFF}" -man -ww -Tutf8 -P-cbou "${page}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE rendered ERROR_VARIABLE warnings)

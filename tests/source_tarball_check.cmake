@@ -1,11 +1,11 @@
 # Builds a source tarball and checks that it holds, under the folder of its
-# name, the sources as git sees them and nothing from a build folder. KIND
-# Dist: the build's dist target (make dist), linked-demos-<VERSION>, which
-# must hold the files tracked in HEAD. KIND Source: CPack's source package,
-# linked-demos-<VERSION>-Source, which must hold the files in the tree that
-# the repository's .gitignore does not ignore, less those of its own ignore
-# list. Called by CTest with KIND, BUILD_DIR, SOURCE_DIR, GIT, CMAKE, CPACK
-# and VERSION set; outside a git checkout the test is skipped.
+# name, the files tracked in HEAD and nothing else: KIND Dist, the build's
+# dist target (make dist), linked-demos-<VERSION>; KIND Source, CPack's
+# source package, linked-demos-<VERSION>-Source, built while the tree holds
+# a run's saved output, a file that .gitignore ignores and that the
+# package must leave out, as a `make save` beside the sources leaves one.
+# Called by CTest with KIND, BUILD_DIR, SOURCE_DIR, GIT, CMAKE, CPACK and
+# VERSION set; outside a git checkout the test is skipped.
 cmake_minimum_required(VERSION 3.20)
 if(NOT EXISTS "${SOURCE_DIR}/.git" OR NOT GIT)
   message("skipped: ${SOURCE_DIR} is not a git checkout")
@@ -22,45 +22,31 @@ if(KIND STREQUAL "Dist")
   if(NOT log MATCHES "(^|\n)${tarball}: the files tracked in commit [0-9a-f]+\n")
     message(FATAL_ERROR "the dist target does not say where it wrote ${tarball}:\n${log}")
   endif()
-  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false
-                          ls-tree -r --name-only HEAD
-                  OUTPUT_VARIABLE expected)
 else()
   set(name "${name}-Source")
   set(tarball "${scratch}/${name}.tar.gz")
+  # A name that no run gives (its second is no number), so that no file of
+  # the user's is touched.
+  set(saved "${SOURCE_DIR}/list_hanoi-source-tarball-check.txt")
+  file(WRITE "${saved}" "a saved run\n")
   execute_process(COMMAND "${CPACK}" --config "${BUILD_DIR}/CPackSourceConfig.cmake" -B "${scratch}"
                   RESULT_VARIABLE status OUTPUT_VARIABLE log ERROR_VARIABLE log)
-  execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false
-                          -c core.excludesFile=/dev/null ls-files --cached --others
-                          --exclude-standard
-                  OUTPUT_VARIABLE expected)
-  include("${BUILD_DIR}/CPackSourceConfig.cmake")
-  set(ignored ${CPACK_SOURCE_IGNORE_FILES})
+  file(REMOVE "${saved}")
 endif()
 if(NOT status EQUAL 0 OR NOT EXISTS "${tarball}")
   message(FATAL_ERROR "no ${tarball}, status ${status}:\n${log}")
 endif()
 
-# git's paths, one a line, as the tarball lists them: under the folder,
-# only those on disk. CPack's own ignore list (the build folder, editors'
-# leftovers) holds for the files that git does not ignore; a build folder
-# beside the sources is what git ignores.
+# git's paths, one a line, as the tarball lists them: under the folder.
+execute_process(COMMAND "${GIT}" -C "${SOURCE_DIR}" -c core.quotePath=false
+                        ls-tree -r --name-only HEAD
+                OUTPUT_VARIABLE expected)
 string(REPLACE ";" "\\;" expected "${expected}")
+string(REGEX REPLACE "\n$" "" expected "${expected}")
 string(REPLACE "\n" ";" expected "${expected}")
 set(files)
 foreach(path IN LISTS expected)
-  set(kept OFF)
-  if(NOT path STREQUAL "" AND EXISTS "${SOURCE_DIR}/${path}")
-    set(kept ON)
-  endif()
-  foreach(pattern IN LISTS ignored)
-    if("${SOURCE_DIR}/${path}" MATCHES "${pattern}")
-      set(kept OFF)
-    endif()
-  endforeach()
-  if(kept)
-    list(APPEND files "${name}/${path}")
-  endif()
+  list(APPEND files "${name}/${path}")
 endforeach()
 list(SORT files)
 
