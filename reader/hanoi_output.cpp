@@ -21,12 +21,6 @@ std::string tower_name(int tower)
     return "Tower " + std::to_string(tower + 1);
 }
 
-std::string pointer_text(std::uint64_t address)
-{
-    char text[kMostPointerText + 1];
-    return {text, render_pointer(text, address, 0)};
-}
-
 bool starts(std::string_view text, std::size_t at, std::string_view piece)
 {
     return text.size() >= at && text.substr(at, piece.size()) == piece;
@@ -587,6 +581,8 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
     locate_display(reader.schedule, display.index, display.spot);
     display.moved = display.spot.moves != reader.previous_spot.moves;
     display.repeat = display.index > 1 && !display.moved;
+    display.why_repeated =
+        display.repeat ? repeat_reason(reader.previous_spot, display.spot) : std::string();
     int unknown = -1;
     if (display.moved) {
         ScheduledMove next;

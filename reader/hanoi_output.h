@@ -89,6 +89,7 @@ struct HanoiDisplay {
     DisplaySpot spot;            // the active calls and the moves before it
     bool moved = false;          // a move came since the display before
     bool repeat = false;         // it shows the state of the display before again
+    std::string why_repeated;    // for a repeat, why (repeat_reason); empty otherwise
     HanoiMove move;              // the last move so far, when spot.moves > 0
 };
 

@@ -181,9 +181,20 @@ char *render_list_line(char *out, std::uint64_t prev, std::uint64_t self, std::u
     return put(out + size, kListClose);
 }
 
+std::string pointer_text(std::uint64_t address)
+{
+    char text[kMostPointerText];
+    return {text, render_pointer(text, address, 0)};
+}
+
 std::size_t footer_columns()
 {
     return text_size(kFooterRule);
+}
+
+std::vector<std::string> footer_lines()
+{
+    return {kFooterRule, kTitleLine, kFooterRule, ""};
 }
 
 CellKind read_cell(std::string_view line, std::size_t &at, ShownDisk &disk, std::string &why)

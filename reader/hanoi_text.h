@@ -54,8 +54,15 @@ std::string cell_text(const ShownDisk *disk);
 char *render_list_line(char *out, std::uint64_t prev, std::uint64_t self, std::uint64_t next,
                        std::int64_t data, std::string_view tag);
 
+// `address` as "%p" prints it, "0x55d0c2b1e2a0" or "(nil)".
+std::string pointer_text(std::uint64_t address);
+
 // The footer's columns: its rule's width.
 std::size_t footer_columns();
+
+// The footer's lines, as a display ends: the rule, the title line, the rule
+// and the empty line.
+std::vector<std::string> footer_lines();
 
 // ---- Reading ------------------------------------------------------------------
 

@@ -149,8 +149,7 @@ void display_records(Records &records, const HanoiReader &reader)
            display.spot.moves == 0 ? "no move yet" : move_text(display.move, reader.disks));
     if (display.repeat) {
         record(records, "repeat",
-               std::to_string(display.index - 1) + " " +
-                   repeat_reason(reader.previous_spot, display.spot));
+               std::to_string(display.index - 1) + " " + display.why_repeated);
     }
     std::string calls;
     for (const ActiveCall &call : display.spot.calls) {
