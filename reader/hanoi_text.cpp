@@ -230,11 +230,11 @@ CellKind read_cell(std::string_view line, std::size_t &at, ShownDisk &disk, std:
     }
     next += text_size(kTagLabel);
     const std::size_t tag_at = next;
-    while (next < line.size() && line[next] != ']' && next - tag_at < kTagSize) {
+    while (next < line.size() && line[next] != ']' && next - tag_at <= kTagSize) {
         ++next;
     }
-    if (next - tag_at >= kTagSize || !starts(line, next, kCellClose)) {
-        why = "a node cell whose tag is not at most 9 bytes closed by \"]|\" " + line_and_column(at);
+    if (next - tag_at > kTagSize || !starts(line, next, kCellClose)) {
+        why = "a node cell whose tag is not at most 10 bytes closed by \"]|\" " + line_and_column(at);
         return CellKind::none;
     }
     next += text_size(kCellClose);

@@ -6,6 +6,7 @@
 // Chromium opens a page and reports each picture as it rendered.
 #include "drawn_list.h"
 #include "hanoi_model.h"
+#include "hanoi_schedule.h"
 #include "read_whole.h"
 #include "run.h"
 #include "second_scan.h"
@@ -347,7 +348,7 @@ void check_towers(const fs::path &out, const Page &page, const Contents &sorted)
     const int n = static_cast<int>(sorted.size());
     const std::vector<Towers> states = classic_states({sorted, {}, {}}, n, 0, 2);
     const std::vector<std::size_t> schedule = display_schedule(states);
-    ASSERT_EQ(static_cast<long>(schedule.size()), expected_display_count(n));
+    ASSERT_EQ(schedule.size(), display_count(n));
     for (std::size_t i = 0; i < schedule.size(); ++i) {
         char file[64];
         std::snprintf(file, sizeof file, "list_hanoi-display-%03zu.svg", i + 1);
@@ -439,7 +440,7 @@ void check_hanoi(const fs::path &out, const Page &page, long long second)
     EXPECT_EQ(generated_at, sorted_at) << "the sort moves no node";
     const std::string left_out =
         "This run of " + std::to_string(n) + " nodes writes " +
-        std::to_string(expected_display_count(static_cast<int>(n))) +
+        display_count_text(static_cast<int>(n)) +
         " tower displays; the towers are drawn for runs of at most 6 nodes";
     if (n > 6) {
         EXPECT_NE(page.html.find(left_out), std::string::npos);

@@ -1,6 +1,7 @@
 // The tower display: max, printextra and printftof, in process.
 #include "capture.h"
-#include "display_parser.h"
+#include "list_fixture.h"
+#include "printf_text.h"
 #include "heap_watch.h"
 #include "pointer_text.h"
 
