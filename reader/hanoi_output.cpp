@@ -209,6 +209,16 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
         if (node.self == 0) {
             return failed(error, number, "a node's own address, not null", quoted(line));
         }
+        if (same != nullptr) {
+            const ListLine &was = (*same)[count];
+            if (node.prev != was.prev || node.self != was.self || node.next != was.next) {
+                return failed(error, number,
+                              "the generated list's node " + std::to_string(count + 1) + " " +
+                                  pointer_text(was.self) + " with the same links",
+                              "the node " + pointer_text(node.self) + " with prev " +
+                                  pointer_text(node.prev) + " and next " + pointer_text(node.next));
+            }
+        }
         const std::uint64_t prev = count == 0 ? 0 : nodes.back().self;
         if (node.prev != prev) {
             return failed(error, number,
@@ -226,16 +236,6 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
             if (earlier.self == node.self) {
                 return failed(error, number, "a node that no line before shows",
                               "the node " + pointer_text(node.self) + " again");
-            }
-        }
-        if (same != nullptr) {
-            const ListLine &was = (*same)[count];
-            if (node.prev != was.prev || node.self != was.self || node.next != was.next) {
-                return failed(error, number,
-                              "the generated list's node " + std::to_string(count + 1) + " " +
-                                  pointer_text(was.self) + " with the same links",
-                              "the node " + pointer_text(node.self) + " with prev " +
-                                  pointer_text(node.prev) + " and next " + pointer_text(node.next));
             }
         }
         lists.wide_address = lists.wide_address || wider_than_padded(node.prev) ||
