@@ -6,6 +6,7 @@
 #include "hanoi_output.h"
 #include "hanoi_schedule.h"
 #include "made_output.h"
+#include "recursion_model.h"
 
 #include <gtest/gtest.h>
 
@@ -310,63 +311,6 @@ TEST(ReadDisplays, ReadsDisplaysWithoutTheRun)
 
 // ---- The schedule ----------------------------------------------------------------
 
-// The tests' own schedule: a plain recursion of move_tower that notes, at
-// every show, the calls on its stack, outermost first, and the moves made.
-struct Noted {
-    std::vector<std::array<int, 4>> calls;  // n, source, destination, place
-    std::uint64_t moves = 0;
-};
-
-struct Walk {
-    std::array<int, 3> count{};
-    std::vector<std::array<int, 4>> stack;
-    std::uint64_t moves = 0;
-    std::vector<Noted> shows;
-};
-
-void show(Walk &walk)
-{
-    walk.shows.push_back({walk.stack, walk.moves});
-}
-
-void move_disk(Walk &walk, int from, int to)
-{
-    --walk.count[static_cast<std::size_t>(from)];
-    ++walk.count[static_cast<std::size_t>(to)];
-    ++walk.moves;
-}
-
-constexpr int kFirst = static_cast<int>(CallPlace::first_call);
-constexpr int kBefore = static_cast<int>(CallPlace::before_move);
-constexpr int kAfter = static_cast<int>(CallPlace::after_move);
-constexpr int kSecond = static_cast<int>(CallPlace::second_call);
-
-void move_tower(Walk &walk, int n, int s, int d, int p)
-{
-    walk.stack.push_back({n, s, d, kBefore});
-    if (n == 1) {
-        if (walk.count[static_cast<std::size_t>(d)] == 0) {
-            show(walk);
-        }
-        move_disk(walk, s, d);
-        walk.stack.back()[3] = kAfter;
-        if (walk.count[static_cast<std::size_t>(s)] == 0) {
-            show(walk);
-        }
-    } else {
-        walk.stack.back()[3] = kFirst;
-        move_tower(walk, n - 1, s, p, d);
-        walk.stack.back()[3] = kBefore;
-        show(walk);
-        move_disk(walk, s, d);
-        walk.stack.back()[3] = kAfter;
-        show(walk);
-        walk.stack.back()[3] = kSecond;
-        move_tower(walk, n - 1, p, d, s);
-    }
-    walk.stack.pop_back();
-}
-
 // Each display placed by the table walk has the calls and moves of the
 // recursion, the towers of the tests' classic states, and a reason exactly
 // where a state repeats; the counts agree with the closed form.
@@ -374,14 +318,12 @@ TEST(Schedule, PlacesEveryDisplayAsTheRecursionShowsIt)
 {
     for (int n = 1; n <= 9; ++n) {
         SCOPED_TRACE(std::to_string(n) + " disks");
-        Walk walk;
-        walk.count[0] = n;
-        move_tower(walk, n, 0, 2, 1);
+        const std::vector<Noted> shows = noted_shows(n);
         const Schedule schedule = make_schedule(n);
-        ASSERT_EQ(scheduled_displays(schedule), walk.shows.size());
+        ASSERT_EQ(scheduled_displays(schedule), shows.size());
         const int m = (n + 1) / 2;
         EXPECT_EQ(display_count(n), (std::uint64_t{1} << n) + (std::uint64_t{1} << m) - 2);
-        EXPECT_EQ(display_count(n), walk.shows.size());
+        EXPECT_EQ(display_count(n), shows.size());
 
         Contents disks;
         for (int i = 0; i < n; ++i) {
@@ -391,10 +333,10 @@ TEST(Schedule, PlacesEveryDisplayAsTheRecursionShowsIt)
         const std::vector<std::size_t> shown = display_schedule(states);
         DisplaySpot before;
         long double rows = 0;
-        for (std::uint64_t index = 1; index <= walk.shows.size(); ++index) {
+        for (std::uint64_t index = 1; index <= shows.size(); ++index) {
             DisplaySpot spot;
             ASSERT_TRUE(locate_display(schedule, index, spot));
-            const Noted &noted = walk.shows[index - 1];
+            const Noted &noted = shows[index - 1];
             ASSERT_EQ(spot.calls.size(), noted.calls.size()) << index;
             for (std::size_t c = 0; c < spot.calls.size(); ++c) {
                 const ActiveCall &call = spot.calls[c];
@@ -423,7 +365,7 @@ TEST(Schedule, PlacesEveryDisplayAsTheRecursionShowsIt)
         EXPECT_EQ(row_line_count(n), rows);
         DisplaySpot outside;
         EXPECT_FALSE(locate_display(schedule, 0, outside));
-        EXPECT_FALSE(locate_display(schedule, walk.shows.size() + 1, outside));
+        EXPECT_FALSE(locate_display(schedule, shows.size() + 1, outside));
     }
 }
 
