@@ -47,9 +47,10 @@ endef
 
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp replay/*.cpp \
-                     draw/*.cpp tests/support/*.cpp)
+                     reader/*.cpp draw/*.cpp tests/support/*.cpp)
 FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_hanoi/*.h \
-                     bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h draw/*.cpp draw/*.h tests/*/*.cpp \
+                     bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h reader/*.cpp reader/*.h \
+                     draw/*.cpp draw/*.h tests/*/*.cpp \
                      tests/*/*.h bench/*.cpp)
 
 all: build
@@ -253,7 +254,7 @@ lint:
 	  { grep -vxE '[0-9]+ warnings? generated\.' || true; } >&2 3>&-; } 3>&1
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
-	  -I list_xor -I list_hanoi -I bst_demo -I draw -I tests/support $(PROGRAM_SOURCES)
+	  -I list_xor -I list_hanoi -I bst_demo -I reader -I draw -I tests/support $(PROGRAM_SOURCES)
 	shellcheck -x $(SHELL_SCRIPTS)
 
 # Formats the code in place with .clang-format; format-check only reports.

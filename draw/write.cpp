@@ -293,12 +293,12 @@ std::string display_event(const HanoiDisplay &display)
         return "the start: every disk on Tower 1";
     }
     if (display.repeat) {
-        return "the state of the display before, shown a second time: " +
-               display.why_repeated;
+        return "the state of the display before, shown a second time: " + display.why_repeated;
     }
     const HanoiMove &move = display.move;
-    return "move " + std::to_string(move.number) + ": " + std::to_string(move.data) + " " + move.tag +
-           " from Tower " + std::to_string(move.from + 1) + " to Tower " + std::to_string(move.to + 1);
+    return "move " + std::to_string(move.number) + ": " + std::to_string(move.data) + " " +
+           move.tag + " from Tower " + std::to_string(move.from + 1) + " to Tower " +
+           std::to_string(move.to + 1);
 }
 
 std::vector<std::string> display_lines(const HanoiDisplay &display)

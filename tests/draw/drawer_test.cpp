@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 std::string list_text(const char *title, const std::vector<std::string> &nodes)
@@ -56,9 +55,9 @@ TEST(ReadHanoi, StopsAfterTheListsOfARunOverTheLimit)
 // drawn as if it were whole.
 TEST(ReadHanoi, RefusesACutOrChangedDisplay)
 {
-    const std::string rows = "[0x55a17fa0e370] data: [  20] s[EXFMQYXFE]|" + filler + "|" +
-                             filler + "|\n" + "[0x55a17fa0e3a0] data: [   5] s[INOJJKOAQ]|" +
-                             filler + "|" + filler + "|\n";
+    const std::string rows = "[0x55a17fa0e370] data: [  20] s[EXFMQYXFE]|" + filler + "|" + filler +
+                             "|\n" + "[0x55a17fa0e3a0] data: [   5] s[INOJJKOAQ]|" + filler + "|" +
+                             filler + "|\n";
     for (const std::string &display : {rows + rule + "\n", rows.substr(0, 20) + "\n" + footer}) {
         const std::string text = lists + display;
         TextInput in = memory_input(text);
@@ -112,8 +111,8 @@ TEST(ReadXor, AcceptsOnlyTheSymmetricDifference)
     }
     XorOutput run;
     ReadError error;
-    ASSERT_TRUE(read_xor_output("Begin arrays:\nab\nab\nba\n\nba\nab\nba\n\nFinal array:\n\n",
-                                run, error))
+    ASSERT_TRUE(
+        read_xor_output("Begin arrays:\nab\nab\nba\n\nba\nab\nba\n\nFinal array:\n\n", run, error))
         << error_text(error);
     EXPECT_TRUE(run.result.empty());
 }

@@ -99,8 +99,8 @@ TEST(HanoiReader, ReadsTheEmptyRunAndNothingAfterIt)
     EXPECT_EQ(output.disks, 0);
     EXPECT_TRUE(output.displays.empty());
     EXPECT_EQ(output.lists.bytes + 14, made.text.size());
-    for (const std::string &wrong : {made.text + "\n", made.text + " and more",
-                                     made.text.substr(0, made.text.size() - 1)}) {
+    for (const std::string &wrong :
+         {made.text + "\n", made.text + " and more", made.text.substr(0, made.text.size() - 1)}) {
         EXPECT_FALSE(read_hanoi_output(wrong, output, error)) << wrong;
         EXPECT_EQ(error.line, 6) << error_text(error);
     }
@@ -401,7 +401,8 @@ TEST(Schedule, NamesEveryMoveAsTheClassicStatesMakeIt)
 TEST(Schedule, CountsPastSixtyFourBits)
 {
     EXPECT_EQ(display_count_text(0), "0");
-    EXPECT_EQ(display_count_text(62), std::to_string((std::uint64_t{1} << 62) + (std::uint64_t{1} << 31) - 2));
+    EXPECT_EQ(display_count_text(62),
+              std::to_string((std::uint64_t{1} << 62) + (std::uint64_t{1} << 31) - 2));
     EXPECT_EQ(display_count_text(63), "2^63 + 2^32 - 2");
     EXPECT_EQ(display_count(64), UINT64_MAX);
     const Schedule schedule = make_schedule(70);

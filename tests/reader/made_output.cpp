@@ -100,8 +100,9 @@ MadeRun made_run(const Contents &generated)
         for (std::size_t row = rows; row >= 1; --row) {
             std::string line;
             for (const Contents &tower : towers) {
-                line += tower.size() >= row ? cell(node[state].at(tower[row - 1].tag), tower[row - 1])
-                                            : filler_cell();
+                line += tower.size() >= row
+                            ? cell(node[state].at(tower[row - 1].tag), tower[row - 1])
+                            : filler_cell();
             }
             lines.push_back(line);
         }

@@ -12,12 +12,13 @@
 
 struct MadeRun {
     std::string text;
-    std::vector<std::string> lines;        // the text's lines, without their line ends
-    long sorted_line = 0;                  // the sorted list's first node line (from 1)
-    std::vector<long> display_line;        // each display's first line
-    std::vector<Towers> shown;             // each display's state
-    std::vector<std::size_t> schedule;     // each display's classic state
-    std::vector<std::vector<std::uint64_t>> addresses;  // each display's addresses, Tower 1 head first, then 2, 3
+    std::vector<std::string> lines;     // the text's lines, without their line ends
+    long sorted_line = 0;               // the sorted list's first node line (from 1)
+    std::vector<long> display_line;     // each display's first line
+    std::vector<Towers> shown;          // each display's state
+    std::vector<std::size_t> schedule;  // each display's classic state
+    std::vector<std::vector<std::uint64_t>>
+        addresses;  // each display's addresses, Tower 1 head first, then 2, 3
 };
 
 // The whole output of a run whose generated list is `generated` (head first;

@@ -102,8 +102,8 @@ TEST(ReaderOnRealRuns, ReadsRunsAsTheTestsModelsHaveThem)
 
         const int disks = static_cast<int>(n);
         const std::vector<Towers> states = classic_states({sorted, {}, {}}, disks, 0, 2);
-        const std::vector<std::size_t> schedule = n == 0 ? std::vector<std::size_t>{}
-                                                         : display_schedule(states);
+        const std::vector<std::size_t> schedule =
+            n == 0 ? std::vector<std::size_t>{} : display_schedule(states);
         const std::vector<Noted> shows = noted_shows(disks);
         ASSERT_EQ(output.displays.size(), schedule.size());
         ASSERT_EQ(shows.size(), schedule.size());
@@ -135,9 +135,8 @@ TEST(ReaderOnRealRuns, ReadsRunsAsTheTestsModelsHaveThem)
             row_lines += display.rows.size();
         }
         EXPECT_EQ(row_line_count(disks), static_cast<long double>(row_lines));
-        const RunSize size =
-            run_size(output.lists.bytes + (n == 0 ? 14 : 0), output.lists.cell_bytes, disks,
-                     output.lists.wide_address);
+        const RunSize size = run_size(output.lists.bytes + (n == 0 ? 14 : 0),
+                                      output.lists.cell_bytes, disks, output.lists.wide_address);
         EXPECT_EQ(size.bytes, static_cast<long double>(run.out.size()));
         EXPECT_EQ(size.kind, SizeKind::exact);
     }
@@ -231,7 +230,8 @@ TEST(ReadOutputProgram, SizeCountsTheWholeRunFromItsLists)
                                 std::to_string(displays) + "\n");
         EXPECT_EQ(size.err, "");
     }
-    const std::string wrong = saved("size-wrong.txt", "Generated linked list (method of head)\n[(nil)]\n");
+    const std::string wrong =
+        saved("size-wrong.txt", "Generated linked list (method of head)\n[(nil)]\n");
     const RunResult size = read_output({"size"}, wrong);
     ASSERT_TRUE(size.exited) << describe(size);
     EXPECT_EQ(size.status, 1);
@@ -250,8 +250,8 @@ TEST(ReadOutputProgram, ChecksEachProgramsOutput)
     struct Case {
         std::string program, text;
     };
-    for (const Case &c : std::vector<Case>{{"list_hanoi", hanoi.out}, {"list_xor", xor_run.out},
-                                           {"bst_demo", bst.out}}) {
+    for (const Case &c : std::vector<Case>{
+             {"list_hanoi", hanoi.out}, {"list_xor", xor_run.out}, {"bst_demo", bst.out}}) {
         const RunResult run = read_output({"check", c.program}, saved("check.txt", c.text));
         ASSERT_TRUE(run.exited) << describe(run);
         EXPECT_EQ(run.status, 0) << c.program << ": " << run.err;
@@ -318,8 +318,8 @@ TEST(ReadOutputProgram, WatchWritesTheRecordsOfEveryDisplay)
                 from = after[t].size() < before[t].size() ? t : from;
                 to = after[t].size() > before[t].size() ? t : to;
             }
-            expected.push_back("move move " + std::to_string(state) + " of 7: " +
-                               disk_words(after[to].front()) + " from Tower " +
+            expected.push_back("move move " + std::to_string(state) +
+                               " of 7: " + disk_words(after[to].front()) + " from Tower " +
                                std::to_string(from + 1) + " to Tower " + std::to_string(to + 1));
         }
         if (d > 0 && schedule[d] == schedule[d - 1]) {

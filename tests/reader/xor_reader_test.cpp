@@ -31,8 +31,8 @@ TEST(XorReader, ReplaysEveryLookupOfXorFind)
 {
     XorOutput output;
     ReadError error;
-    ASSERT_TRUE(read_xor_output(xor_text({"ab", "ba", "aa"}, {"bb", "ab", "ab"}, {"ba", "aa", "bb"}),
-                                output, error))
+    ASSERT_TRUE(read_xor_output(
+        xor_text({"ab", "ba", "aa"}, {"bb", "ab", "ab"}, {"ba", "aa", "bb"}), output, error))
         << error_text(error);
     EXPECT_EQ(output.result, (std::vector<std::string>{"ba", "aa", "bb"}));
     EXPECT_EQ(output.a_line, 2);
