@@ -216,11 +216,20 @@ define bench_against_baseline
 	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
 endef
 
+# The output reader reading a saved 16-node run, from memory and as
+# read-output; $(1): --smoke, or nothing.
+define reader_bench
+	"$(BENCH_BUILD_DIR)/bin/reader_bench" $(1) "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
+	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/lib/read-output" \
+	  "$(BENCH_BUILD_DIR)"
+endef
+
 bench: bench-build
 ifneq ($(BASELINE),)
 	$(call bench_against_baseline,)
 else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench"
+	$(call reader_bench,)
 	bench/whole_program.sh --growth "$(BENCH_BUILD_DIR)/growth.svg" \
 	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" \
 	  "$(BENCH_BUILD_DIR)/bin/store_floor"
@@ -232,6 +241,7 @@ ifneq ($(BASELINE),)
 	$(call bench_against_baseline,--smoke)
 else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench" --benchmark_min_time=0.01
+	$(call reader_bench,--smoke)
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
 	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 endif

@@ -125,19 +125,27 @@ bool wider_than_padded(std::uint64_t address)
 }
 
 // The next line, which must have its line end; false, with `error`, at the
-// end of the input or at a last line without one.
-bool line_of(TextInput &input, std::string_view &line, const std::string &expected,
-             ReadError &error)
+// end of the input or at a last line without one. `expected` makes the
+// message's expected part, only when one is due.
+template <typename Expected>
+bool line_of(TextInput &input, std::string_view &line, const Expected &expected, ReadError &error)
 {
     bool ended = false;
     if (!next_line(input, line, ended)) {
-        return failed(error, input.line + 1, expected, end_of_input(input));
+        return failed(error, input.line + 1, expected(), end_of_input(input));
     }
     if (!ended) {
-        return failed(error, input.line, expected + " and its line end",
+        return failed(error, input.line, expected() + " and its line end",
                       quoted(line) + " with no line end, at the end of the input");
     }
     return true;
+}
+
+bool line_of(TextInput &input, std::string_view &line, const std::string &expected,
+             ReadError &error)
+{
+    return line_of(
+        input, line, [&expected] { return expected; }, error);
 }
 
 // A list as pr prints it, after its title line, into `nodes` and `lines`.
@@ -620,13 +628,16 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
     }
     display.first_line = input.line + 1;
     std::size_t rows = 0;
-    const std::string place =
-        "display " + std::to_string(display.index) + " of " + std::to_string(reader.displays);
+    const auto place = [&reader, &display] {
+        return "display " + std::to_string(display.index) + " of " +
+               std::to_string(reader.displays);
+    };
     for (;;) {
-        const std::string expected = rows < tallest
-                                         ? "row line " + std::to_string(rows + 1) + " of " +
-                                               std::to_string(tallest) + " of " + place
-                                         : "the footer's rule of " + place;
+        const auto expected = [&] {
+            return rows < tallest ? "row line " + std::to_string(rows + 1) + " of " +
+                                        std::to_string(tallest) + " of " + place()
+                                  : "the footer's rule of " + place();
+        };
         if (!line_of(input, line, expected, error)) {
             return HanoiStep::failed;
         }
@@ -647,14 +658,15 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
         return HanoiStep::failed;
     }
     for (const char *footer_line : {kTitleLine, kFooterRule, ""}) {
-        const std::string expected = footer_line[0] == '\0'
-                                         ? "the empty line that ends " + place
-                                         : "the footer's line " + quoted(footer_line);
+        const auto expected = [&] {
+            return footer_line[0] == '\0' ? "the empty line that ends " + place()
+                                          : "the footer's line " + quoted(footer_line);
+        };
         if (!line_of(input, line, expected, error)) {
             return HanoiStep::failed;
         }
         if (line != footer_line) {
-            return refused(error, input.line, expected, quoted(line));
+            return refused(error, input.line, expected(), quoted(line));
         }
     }
 
