@@ -182,7 +182,8 @@ coverage:
 	  --txt - --html-details "$(COVERAGE_BUILD_DIR)/coverage/index.html" --print-summary
 
 # Benchmarks in an optimised build of their own: the display and sort
-# (Google Benchmark), then list_hanoi as a whole against cat of the same
+# (Google Benchmark), the output reader on a saved 16-node run (from memory
+# and as read-output, bench/reader_bench.cpp), then list_hanoi as a whole against cat of the same
 # bytes and against the store floor on three sinks, and its growth from 10
 # to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
 # (bench/whole_program.sh, needs hyperfine and gnuplot). bench-smoke runs
