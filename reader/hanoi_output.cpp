@@ -420,6 +420,7 @@ HanoiStep refused(ReadError &error, long long line, std::string expected, std::s
 std::vector<SortStep> replay_exchange_sort(const std::vector<ListLine> &generated)
 {
     std::vector<ShownDisk> list;
+    list.reserve(generated.size());
     for (const ListLine &node : generated) {
         list.push_back({node.self, node.data, node.tag});
     }

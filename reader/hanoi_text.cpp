@@ -263,7 +263,7 @@ bool read_displays(std::string_view text, std::vector<ShownTowers> &displays, Re
             rows_end = end + 1;
         }
         if (!footer_found) {
-            if (rest != nullptr && (displays.size() > 0 || rows.empty())) {
+            if (rest != nullptr && (!displays.empty() || rows.empty())) {
                 break;
             }
             return failed(error, line + static_cast<long long>(rows.size()),
