@@ -22,23 +22,20 @@ BstNode &node_at(BstTree &tree, int at)
     return tree.nodes[static_cast<std::size_t>(at)];
 }
 
-// The link of `at`'s parent that holds it, or the root's.
-int &link_to(BstTree &tree, int at)
+// Puts `child` (or none) in `at`'s place: in the link of `at`'s parent that
+// holds it, or as the root.
+void replace_below_parent(BstTree &tree, int at, int child)
 {
     const int parent = node_at(tree, at).parent;
     if (parent < 0) {
-        return tree.root;
+        tree.root = child;
+    } else if (node_at(tree, parent).right == at) {
+        node_at(tree, parent).right = child;
+    } else {
+        node_at(tree, parent).left = child;
     }
-    BstNode &above = node_at(tree, parent);
-    return above.right == at ? above.right : above.left;
-}
-
-// Puts `child` (or none) in `at`'s place below `at`'s parent.
-void replace_below_parent(BstTree &tree, int at, int child)
-{
-    link_to(tree, at) = child;
     if (child >= 0) {
-        node_at(tree, child).parent = node_at(tree, at).parent;
+        node_at(tree, child).parent = parent;
     }
 }
 
@@ -98,9 +95,13 @@ void remove(BstTree &tree, std::int32_t key, BstStep &step)
         replace_below_parent(tree, successor, node_at(tree, successor).right);
         return;
     }
-    step.deletion = node.left < 0 && node.right < 0 ? DeletionCase::leaf
-                    : node.right >= 0               ? DeletionCase::right_child_only
-                                                    : DeletionCase::left_child_only;
+    if (node.left < 0 && node.right < 0) {
+        step.deletion = DeletionCase::leaf;
+    } else if (node.left < 0) {
+        step.deletion = DeletionCase::right_child_only;
+    } else {
+        step.deletion = DeletionCase::left_child_only;
+    }
     replace_below_parent(tree, at, node.left >= 0 ? node.left : node.right);
 }
 

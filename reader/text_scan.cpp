@@ -54,12 +54,16 @@ bool read_decimal(std::string_view text, std::size_t &at, std::int64_t &value)
         magnitude = magnitude * 10 + digit;
         ++end;
     }
-    const std::uint64_t limit = negative ? std::uint64_t{1} << 63U : (std::uint64_t{1} << 63U) - 1;
-    if (end == digits_at || magnitude > limit) {
+    // A negative value reaches one further than a positive one.
+    const std::uint64_t highest = static_cast<std::uint64_t>(INT64_MAX) + (negative ? 1U : 0U);
+    if (end == digits_at || magnitude > highest) {
         return false;
     }
-    value = negative ? static_cast<std::int64_t>(std::uint64_t{0} - magnitude)
-                     : static_cast<std::int64_t>(magnitude);
+    if (negative) {
+        value = static_cast<std::int64_t>(~magnitude + 1U);
+    } else {
+        value = static_cast<std::int64_t>(magnitude);
+    }
     at = end;
     return true;
 }
