@@ -1,7 +1,8 @@
 // bst_demo's output read strictly and given back as data: its four lines of
 // keys, and its script replayed on a search tree of the reader's own, each
 // insertion's and deletion's path, each deletion's case and the tree after
-// every step, checked against the four lines printed.
+// every step, checked against the four lines printed. Nothing here prints
+// or ends the process.
 #pragma once
 
 #include "read_error.h"

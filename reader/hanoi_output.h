@@ -4,7 +4,9 @@
 // for byte and against the run's schedule (hanoi_schedule.h), the moves
 // between displays and the active calls of each. A reading reads a
 // TextInput (text_input.h) one display at a time, so that a pipe's displays
-// are given back as they come, or a whole text in memory.
+// are given back as they come, or a whole text in memory. Nothing here
+// prints or ends the process: a reading that fails says why in a ReadError,
+// and what a reading gives back belongs to the caller.
 #pragma once
 
 #include "hanoi_schedule.h"

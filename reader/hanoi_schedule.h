@@ -7,7 +7,8 @@
 // disks by rank, 0 for the smallest (the sorted list's head). Displays and
 // moves are numbered from 1. Counts too large for 64 bits stay at
 // UINT64_MAX, so that every display that a reading can reach is placed
-// right whatever the number of disks.
+// right whatever the number of disks. Nothing here prints, fails or ends
+// the process.
 #pragma once
 
 #include <array>

@@ -3,6 +3,8 @@
 // own, not printf), and a strict reader of displays that knows nothing of
 // the run, which reads each cell, renders it again and compares the two
 // byte for byte. The format's pieces come from list_hanoi/display_format.h.
+// Nothing here prints or ends the process; a renderer writes into memory
+// that the caller provides, as many bytes as its comment allows at most.
 #pragma once
 
 #include "read_error.h"

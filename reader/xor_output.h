@@ -1,7 +1,7 @@
 // list_xor's output read strictly and given back as data: the lists A and
 // B, the result, and the steps of xor_find that make the result, replayed
 // on the reader's own copy of the lists and checked against the printed
-// result.
+// result. Nothing here prints or ends the process.
 #pragma once
 
 #include "read_error.h"
