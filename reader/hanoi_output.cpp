@@ -82,6 +82,14 @@ bool read_list_fields(std::string_view line, ListLine &node)
     return true;
 }
 
+// The line that printf writes for a node's fields.
+std::string list_line_text(const ListLine &node)
+{
+    char line[kMostListLine];
+    const char *end = render_list_line(line, node.prev, node.self, node.next, node.data, node.tag);
+    return {line, static_cast<std::size_t>(end - line)};
+}
+
 bool is_drawn_tag(std::string_view tag)
 {
     return tag.size() == kTagLetters && std::all_of(tag.begin(), tag.end(), [](char c) {
@@ -172,11 +180,7 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
         if (!read_list_fields(line, node)) {
             return failed(error, number, expected, quoted(line));
         }
-        char again[kMostListLine];
-        const std::string_view rendered(
-            again, static_cast<std::size_t>(render_list_line(again, node.prev, node.self, node.next,
-                                                             node.data, node.tag) -
-                                            again));
+        const std::string rendered = list_line_text(node);
         if (rendered != line) {
             return failed(error, number,
                           "the line as printf writes its fields, " + quoted(rendered),
@@ -416,6 +420,12 @@ HanoiStep refused(ReadError &error, long long line, std::string expected, std::s
 }
 
 }  // namespace
+
+bool read_list_line(std::string_view line, ListLine &node)
+{
+    return read_list_fields(line, node) && node.tag.size() <= kTagSize &&
+           list_line_text(node) == line;
+}
 
 std::vector<SortStep> replay_exchange_sort(const std::vector<ListLine> &generated)
 {

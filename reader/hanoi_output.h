@@ -30,6 +30,12 @@ struct ListLine {
     std::string tag;
 };
 
+// Reads one node line of a list as pr prints it into `node`: false unless
+// the line is exactly what "[%14p]<-[%14p]->[%14p] data: [%4ld] s[%s]"
+// writes for its fields. Its links, value and tag are checked against the
+// rest of the list by read_hanoi_lists, not here.
+bool read_list_line(std::string_view line, ListLine &node);
+
 // One comparison of the exchange sort: the node at position j against the
 // one at position i, whether their contents were exchanged, and the list
 // after an exchange (each node at its address with the contents it then
