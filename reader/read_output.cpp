@@ -6,7 +6,11 @@
 //                                 as the end of the sorted list: "NODES BYTES
 //                                 KIND DISPLAYS", the whole run's size
 //   read-output watch             list_hanoi's whole output on standard input,
-//                                 written back display by display as records
+//                                 written back display by display as records,
+//                                 one a line, a word and a blank before the rest:
+//                                 lists, nodes, then for each display: display,
+//                                 move, repeat, calls, tower (three), row, footer
+//                                 (three), end; then done, or error
 //   read-output check PROGRAM     one program's whole output on standard input
 //                                 (list_xor, list_hanoi or bst_demo), checked
 //
@@ -195,9 +199,13 @@ int watch_mode()
         }
         record(records, "lists", "No linked list");
     }
+    // The count is one word of the record: from 63 nodes on, its sum
+    // without blanks, "2^63+2^32-2".
+    std::string displays = display_count_text(reader.disks);
+    std::erase(displays, ' ');
     record(records, "nodes",
-           std::to_string(reader.disks) + " " + display_count_text(reader.disks) + " " +
-               std::to_string(footer_columns()) + " " + std::to_string(widest_row(reader.lists)));
+           std::to_string(reader.disks) + " " + displays + " " + std::to_string(footer_columns()) +
+               " " + std::to_string(widest_row(reader.lists)));
     flush(records);
     HanoiStep step;
     while ((step = read_next_display(input, reader, error)) == HanoiStep::display) {
