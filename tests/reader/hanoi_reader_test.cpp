@@ -47,6 +47,11 @@ TEST(HanoiReader, ReadsAMadeRunWithTheModelsStatesAddressesAndMoves)
         ReadError error;
         ASSERT_TRUE(read_hanoi_output(made.text, output, error)) << error_text(error);
         ASSERT_EQ(output.displays.size(), made.schedule.size());
+        // The run's size from its lists alone is the made text's.
+        const RunSize size =
+            run_size(output.lists.bytes, output.lists.cell_bytes, n, output.lists.wide_address);
+        EXPECT_EQ(size.bytes, static_cast<long double>(made.text.size()));
+        EXPECT_EQ(size.kind, SizeKind::exact);
         for (std::size_t d = 0; d < made.schedule.size(); ++d) {
             SCOPED_TRACE("display " + std::to_string(d + 1));
             const HanoiDisplay &display = output.displays[d];
@@ -410,6 +415,19 @@ TEST(Schedule, CountsPastSixtyFourBits)
     ASSERT_TRUE(locate_display(schedule, 2, spot));
     EXPECT_EQ(spot.moves, 1U);
     EXPECT_EQ(spot.calls.size(), 69U);
+}
+
+// A size is at least when an address of the lists is wider than its 14
+// padded characters (a new node's cell may then be wider too), and about
+// from 2^53 bytes on, where a double would round it.
+TEST(Schedule, SaysHowExactARunsSizeIs)
+{
+    EXPECT_EQ(run_size(1000, 129, 3, false).kind, SizeKind::exact);
+    EXPECT_EQ(run_size(1000, 129, 3, true).kind, SizeKind::at_least);
+    EXPECT_EQ(run_size(1000, 43 * 40, 40, false).kind, SizeKind::exact);
+    EXPECT_EQ(run_size(1000, 43 * 50, 50, false).kind, SizeKind::about);
+    EXPECT_EQ(run_size(1000, 43 * 50, 50, true).kind, SizeKind::about);
+    EXPECT_STREQ(size_kind_text(SizeKind::at_least), "at-least");
 }
 
 // ---- The exchange sort replayed -----------------------------------------------
