@@ -274,7 +274,6 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
     if (n == 0) {
         // The status is the empty list's whatever becomes of its text; text
         // that could not be written is told on standard error.
-        constexpr char kNoList[] = "No linked list";
         char bytes[sizeof kNoList];
         Output output = stdout_output(bytes, sizeof bytes);
         commit(output, put_text(room_for(output, text_size(kNoList)), kNoList));

@@ -6,6 +6,8 @@
 // Chromium opens a page and reports each picture as it rendered.
 #include "drawn_list.h"
 #include "hanoi_model.h"
+#include "hanoi_output.h"
+#include "hanoi_schedule.h"
 #include "read_whole.h"
 #include "run.h"
 #include "second_scan.h"
@@ -303,29 +305,32 @@ std::vector<std::string> check_list(const fs::path &out, const Page &page, const
     if (figure == nullptr) {
         return {};
     }
-    const std::regex line(
-        R"(\[ *(\(nil\)|0x[0-9a-f]+)\]<-\[ *(0x[0-9a-f]+)\]->\[ *(\(nil\)|0x[0-9a-f]+)\] data: \[ *([0-9]+)\] s\[([A-Y]{9})\])");
     const Svg svg = read_svg(out / (name + ".svg"));
     std::vector<std::string> addresses;
     std::size_t links = 0;
     for (std::size_t i = 0; i < contents.size(); ++i) {
-        std::smatch m;
-        EXPECT_TRUE(std::regex_match(figure->lines.at(i + 1), m, line)) << figure->lines.at(i + 1);
-        EXPECT_EQ(std::stoll(m[4]), contents[i].data);
-        EXPECT_EQ(m[5], contents[i].tag);
-        addresses.push_back(m[2]);
-        std::vector<std::string> texts = {m[2], "data " + std::to_string(contents[i].data),
+        // The line as the output reader reads a list line: exactly what
+        // printf writes for its fields.
+        ListLine node;
+        EXPECT_TRUE(read_list_line(figure->lines.at(i + 1), node)) << figure->lines.at(i + 1);
+        EXPECT_NE(node.self, 0U);
+        EXPECT_EQ(node.data, contents[i].data);
+        EXPECT_EQ(node.tag, contents[i].tag);
+        const std::string self = pointer_text(node.self);
+        addresses.push_back(self);
+        std::vector<std::string> texts = {self, "data " + std::to_string(contents[i].data),
                                           contents[i].tag};
         if (!before.empty() && !(before[i] == contents[i])) {
             texts.emplace_back("contents moved here");
         }
-        EXPECT_EQ(svg.nodes.count(m[2]), 1U) << m[2];
-        if (svg.nodes.count(m[2]) == 1) {
-            EXPECT_EQ(svg.nodes.at(m[2]).texts, texts);
+        EXPECT_EQ(svg.nodes.count(self), 1U) << self;
+        if (svg.nodes.count(self) == 1) {
+            EXPECT_EQ(svg.nodes.at(self).texts, texts);
         }
-        for (const std::string &link : {m[1].str(), m[3].str()}) {
-            if (link != "(nil)") {
-                EXPECT_EQ(svg.edges.count(m[2].str() + "->" + link), 1U) << m[2] << "->" << link;
+        for (const std::uint64_t link : {node.prev, node.next}) {
+            if (link != 0) {
+                EXPECT_EQ(svg.edges.count(self + "->" + pointer_text(link)), 1U)
+                    << self << "->" << pointer_text(link);
                 ++links;
             }
         }
@@ -347,7 +352,7 @@ void check_towers(const fs::path &out, const Page &page, const Contents &sorted)
     const int n = static_cast<int>(sorted.size());
     const std::vector<Towers> states = classic_states({sorted, {}, {}}, n, 0, 2);
     const std::vector<std::size_t> schedule = display_schedule(states);
-    ASSERT_EQ(static_cast<long>(schedule.size()), expected_display_count(n));
+    ASSERT_EQ(schedule.size(), display_count(n));
     for (std::size_t i = 0; i < schedule.size(); ++i) {
         char file[64];
         std::snprintf(file, sizeof file, "list_hanoi-display-%03zu.svg", i + 1);
@@ -439,7 +444,7 @@ void check_hanoi(const fs::path &out, const Page &page, long long second)
     EXPECT_EQ(generated_at, sorted_at) << "the sort moves no node";
     const std::string left_out =
         "This run of " + std::to_string(n) + " nodes writes " +
-        std::to_string(expected_display_count(static_cast<int>(n))) +
+        display_count_text(static_cast<int>(n)) +
         " tower displays; the towers are drawn for runs of at most 6 nodes";
     if (n > 6) {
         EXPECT_NE(page.html.find(left_out), std::string::npos);
