@@ -5,7 +5,7 @@
 // never by a signal, and its memory stays small however much it writes.
 // A failed write is write_failure_test.cpp's.
 #include "drawn_list.h"
-#include "hanoi_output.h"
+#include "reference_runs.h"
 #include "program_checks.h"
 #include "run.h"
 

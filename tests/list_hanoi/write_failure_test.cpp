@@ -7,7 +7,7 @@
 // prefix.
 #include "drawn_list.h"
 #include "hanoi_model.h"
-#include "hanoi_output.h"
+#include "reference_runs.h"
 #include "program_checks.h"
 #include "run.h"
 

@@ -1,5 +1,5 @@
-// The runs and output parts of hanoi_output.h.
-#include "hanoi_output.h"
+// The runs and output parts of reference_runs.h.
+#include "reference_runs.h"
 
 #include "program_checks.h"
 
