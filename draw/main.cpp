@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -44,13 +45,7 @@ std::string display_name(std::size_t number)
     return name;
 }
 
-long long displays_of(int n)
-{
-    const int m = (n + 1) / 2;
-    return (1LL << n) + (1LL << m) - 2;
-}
-
-Section xor_section(const XorRun &run)
+Section xor_section(const XorOutput &run)
 {
     const std::string sentence =
         run.result.empty()
@@ -70,8 +65,8 @@ Section hanoi_section(const HanoiRun &run)
         section.note = "This second draws no list: list_hanoi's first draw was 75 or more, so it "
                        "printed an empty list twice and ended with No linked list, and there is "
                        "no list and no tower to draw.";
-        std::vector<std::string> lines = run.generated_lines;
-        lines.insert(lines.end(), run.sorted_lines.begin(), run.sorted_lines.end());
+        std::vector<std::string> lines = run.lists.generated_lines;
+        lines.insert(lines.end(), run.lists.sorted_lines.begin(), run.lists.sorted_lines.end());
         lines.emplace_back("No linked list");
         section.figures.push_back({"", "What list_hanoi printed.", lines});
         return section;
@@ -80,36 +75,35 @@ Section hanoi_section(const HanoiRun &run)
         {"list_hanoi-generated.svg",
          "The list as list_hanoi generated it, one box a node at its printed address with its "
          "value and tag, and its next and prev arrows drawn from the printed links.",
-         run.generated_lines});
+         run.lists.generated_lines});
     section.figures.push_back(
         {"list_hanoi-sorted.svg",
          "The same nodes at the same addresses after the exchange sort: the links are unchanged "
          "and the marked boxes hold contents that moved there from another node.",
-         run.sorted_lines});
+         run.lists.sorted_lines});
     if (!run.run_read) {
         section.note = "This run of " + std::to_string(run.length) + " nodes writes " +
-                       std::to_string(displays_of(run.length)) +
+                       display_count_text(run.length) +
                        " tower displays; the towers are drawn for runs of at most " +
                        std::to_string(kTowerLimit) +
                        " nodes, so they are left out and list_hanoi was stopped after its "
                        "sorted list.";
         return section;
     }
-    int move = 0;
     const std::size_t count = run.displays.size();
     for (std::size_t i = 0; i < count; ++i) {
         section.figures.push_back({display_name(i + 1) + ".svg",
                                    "Display " + std::to_string(i + 1) + " of " +
                                        std::to_string(count) + ", " +
-                                       display_event(run.displays, i, move) +
+                                       display_event(run.displays[i]) +
                                        "; each disk's width follows its value, the top disk "
                                        "(the tower's head) uppermost.",
-                                   run.displays[i].lines});
+                                   display_lines(run.displays[i])});
     }
     return section;
 }
 
-Section bst_section(const BstRun &run)
+Section bst_section(const BstOutput &run)
 {
     const std::array<std::string, 4> sentences = {
         "The tree of the first line, 65 alone, marked as the key that the script removes next.",
@@ -141,26 +135,36 @@ int main(int argc, char **argv)
     }
     const std::string folder = argv[4];
     std::string text;
-    std::string error;
-    XorRun xor_run;
-    BstRun bst_run;
+    ReadError error;
+    XorOutput xor_run;
+    BstOutput bst_run;
     HanoiRun hanoi_run;
-    if (!read_file(argv[2], text) || !parse_xor(text, xor_run, error)) {
-        fail(error.empty() ? std::string("cannot read ") + argv[2] : error);
+    if (!read_file(argv[2], text)) {
+        fail(std::string("cannot read ") + argv[2]);
         return 1;
     }
-    if (!read_file(argv[3], text) || !parse_bst(text, bst_run, error)) {
-        fail(error.empty() ? std::string("cannot read ") + argv[3] : error);
+    if (!read_xor_output(text, xor_run, error)) {
+        fail(std::string("list_xor's output: ") + error_text(error));
         return 1;
     }
-    if (!read_hanoi(std::cin, kTowerLimit, hanoi_run, error)) {
-        fail(error);
+    if (!read_file(argv[3], text)) {
+        fail(std::string("cannot read ") + argv[3]);
+        return 1;
+    }
+    if (!read_bst_output(text, bst_run, error)) {
+        fail(std::string("bst_demo's output: ") + error_text(error));
+        return 1;
+    }
+    TextInput input = fd_input(STDIN_FILENO);
+    if (!read_hanoi(input, kTowerLimit, hanoi_run, error)) {
+        fail(std::string("list_hanoi's output: ") + error_text(error));
         return 1;
     }
     std::vector<std::pair<std::string, std::string>> graphs = {{"list_xor", xor_dot(xor_run)}};
     if (hanoi_run.length > 0) {
-        graphs.emplace_back("list_hanoi-generated", list_dot(hanoi_run.generated, {}));
-        graphs.emplace_back("list_hanoi-sorted", list_dot(hanoi_run.sorted, hanoi_run.generated));
+        graphs.emplace_back("list_hanoi-generated", list_dot(hanoi_run.lists.generated, {}));
+        graphs.emplace_back("list_hanoi-sorted",
+                            list_dot(hanoi_run.lists.sorted, hanoi_run.lists.generated));
     }
     for (std::size_t i = 0; i < hanoi_run.displays.size(); ++i) {
         graphs.emplace_back(display_name(i + 1),

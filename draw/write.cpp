@@ -65,8 +65,8 @@ int at_path(const DrawnTree &tree, const std::string &path)
 }
 
 // The keys that bst_demo's script removes after each stage (none after the
-// third and fourth is 0, a key the script never holds).
-constexpr std::array<int, 4> kRemovedNext = {65, 0, 66, 0};
+// second and fourth is 0, a key the script never holds).
+constexpr std::array<int, 4> kRemovedNext = {kScriptRootKey, 0, kScriptDeletedKey, 0};
 
 }  // namespace
 
@@ -94,7 +94,7 @@ std::string escaped(const std::string &text)
     return out;
 }
 
-std::string xor_dot(const XorRun &run)
+std::string xor_dot(const XorOutput &run)
 {
     std::ostringstream dot;
     dot << "digraph list_xor {\n  rankdir=LR;\n  node [shape=plaintext, fontname=\"monospace\"];\n";
@@ -147,28 +147,30 @@ std::string xor_dot(const XorRun &run)
     return dot.str();
 }
 
-std::string list_dot(const std::vector<ListNode> &list, const std::vector<ListNode> &before)
+std::string list_dot(const std::vector<ListLine> &list, const std::vector<ListLine> &before)
 {
     std::ostringstream dot;
     dot << "digraph list {\n  rankdir=LR;\n  node [shape=plaintext, fontname=\"monospace\"];\n";
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const ListNode &node = list[i];
+        const ListLine &node = list[i];
         const bool moved =
             i < before.size() && (before[i].data != node.data || before[i].tag != node.tag);
-        std::vector<std::string> rows = {node.self, "data " + std::to_string(node.data), node.tag};
+        const std::string self = pointer_text(node.self);
+        std::vector<std::string> rows = {self, "data " + std::to_string(node.data), node.tag};
         if (moved) {
             rows.emplace_back("contents moved here");
         }
-        dot << "  " << quoted(node.self) << " [label=" << table(rows, moved ? kMarked : kPlain)
+        dot << "  " << quoted(self) << " [label=" << table(rows, moved ? kMarked : kPlain)
             << "];\n";
     }
-    for (const ListNode &node : list) {
-        if (node.next != "(nil)") {
-            dot << "  " << quoted(node.self) << " -> " << quoted(node.next)
+    for (const ListLine &node : list) {
+        const std::string self = pointer_text(node.self);
+        if (node.next != 0) {
+            dot << "  " << quoted(self) << " -> " << quoted(pointer_text(node.next))
                 << " [label=\"next\"];\n";
         }
-        if (node.prev != "(nil)") {
-            dot << "  " << quoted(node.self) << " -> " << quoted(node.prev)
+        if (node.prev != 0) {
+            dot << "  " << quoted(self) << " -> " << quoted(pointer_text(node.prev))
                 << " [label=\"prev\", style=dashed, constraint=false];\n";
         }
     }
@@ -176,7 +178,7 @@ std::string list_dot(const std::vector<ListNode> &list, const std::vector<ListNo
     return dot.str();
 }
 
-std::string display_dot(const Display &display, int disks)
+std::string display_dot(const HanoiDisplay &display, int disks)
 {
     std::ostringstream dot;
     dot << "digraph display {\n  nodesep=0.15;\n  ranksep=0.05;\n"
@@ -192,7 +194,7 @@ std::string display_dot(const Display &display, int disks)
             dot << "  " << column.back() << " [style=invis, label=\"\", width=0.1];\n";
         }
         for (std::size_t d = 0; d < tower.size(); ++d) {
-            const Disk &disk = tower[d];
+            const ShownDisk &disk = tower[d];
             char width[16];
             std::snprintf(
                 width, sizeof width, "%.2f",
@@ -212,7 +214,7 @@ std::string display_dot(const Display &display, int disks)
     return dot.str();
 }
 
-std::string tree_dot(const BstRun &run, int stage)
+std::string tree_dot(const BstOutput &run, int stage)
 {
     const auto index = static_cast<std::size_t>(stage);
     const DrawnTree tree = tree_of(run.keys[index]);
@@ -264,6 +266,73 @@ std::string tree_dot(const BstRun &run, int stage)
     }
     dot << "}\n";
     return dot.str();
+}
+
+bool read_hanoi(TextInput &input, int limit, HanoiRun &run, ReadError &error)
+{
+    run = HanoiRun{};
+    HanoiReader reader;
+    if (!start_hanoi_reading(input, reader, error)) {
+        return false;
+    }
+    run.length = reader.disks;
+    HanoiStep step = HanoiStep::done;
+    if (reader.disks <= limit) {
+        while ((step = read_next_display(input, reader, error)) == HanoiStep::display) {
+            run.displays.push_back(reader.display);
+        }
+        run.run_read = reader.disks > 0;
+    }
+    run.lists = std::move(reader.lists);
+    return step == HanoiStep::done;
+}
+
+std::string display_event(const HanoiDisplay &display)
+{
+    if (display.index <= 1) {
+        return "the start: every disk on Tower 1";
+    }
+    if (display.repeat) {
+        return "the state of the display before, shown a second time: " +
+               display.why_repeated;
+    }
+    const HanoiMove &move = display.move;
+    return "move " + std::to_string(move.number) + ": " + std::to_string(move.data) + " " + move.tag +
+           " from Tower " + std::to_string(move.from + 1) + " to Tower " + std::to_string(move.to + 1);
+}
+
+std::vector<std::string> display_lines(const HanoiDisplay &display)
+{
+    std::vector<std::string> lines = display.rows;
+    const std::vector<std::string> footer = footer_lines();
+    lines.insert(lines.end(), footer.begin(), footer.end());
+    return lines;
+}
+
+DrawnTree tree_of(const std::vector<int> &keys)
+{
+    DrawnTree tree;
+    for (const int key : keys) {
+        DrawnNode node;
+        node.key = key;
+        if (!tree.empty()) {
+            int at = 0;
+            for (;;) {
+                DrawnNode &here = tree[static_cast<std::size_t>(at)];
+                const bool left = key < here.key;
+                int &link = left ? here.left : here.right;
+                if (link < 0) {
+                    node.parent = at;
+                    node.path = here.path + (left ? "L" : "R");
+                    link = static_cast<int>(tree.size());
+                    break;
+                }
+                at = link;
+            }
+        }
+        tree.push_back(node);
+    }
+    return tree;
 }
 
 std::string page_html(long long second, const std::vector<Section> &sections)
