@@ -212,7 +212,7 @@ define bench_against_baseline
 	CMAKE="$(CMAKE)" bench/build_baseline.sh $(call shell_word,$(BASELINE)) \
 	  "$(BENCH_BUILD_DIR)" "$(JOBS)"
 	bench/whole_program.sh $(1) --baseline "$(BENCH_BUILD_DIR)/baseline/bin/list_hanoi" \
-	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
+	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/noted/libfixed_time.so"
 endef
 
 bench: bench-build
@@ -221,7 +221,7 @@ ifneq ($(BASELINE),)
 else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench"
 	bench/whole_program.sh --growth "$(BENCH_BUILD_DIR)/growth.svg" \
-	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" \
+	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/noted/libfixed_time.so" \
 	  "$(BENCH_BUILD_DIR)/bin/store_floor"
 	@echo "The growth chart is in $(BENCH_BUILD_DIR)/growth.svg."
 endif
@@ -232,7 +232,7 @@ ifneq ($(BASELINE),)
 else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench" --benchmark_min_time=0.01
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
-	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
+	  "$(BENCH_BUILD_DIR)/lib/noted/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 endif
 
 # The bash scripts, which shellcheck reads.

@@ -7,10 +7,10 @@
 # list_hanoi / cat and list_hanoi / floor for each sink. With --baseline it
 # times list_hanoi against another build of it instead.
 #
-# usage: whole_program.sh [--smoke] [--growth <svg>] <list_hanoi> <libfixed_time.so>
+# usage: whole_program.sh [--smoke] [--growth <svg>] <list_hanoi> <noted fixer>
 #                         <store_floor> [work dir]
 #        whole_program.sh [--smoke] --baseline <baseline list_hanoi> <list_hanoi>
-#                         <libfixed_time.so> [work dir]
+#                         <noted fixer> [work dir]
 #   --smoke     one round of one run each, at the 16-node second only: checks
 #               that the benchmark still runs, its figures mean little.
 #   --growth    then also times the three to /dev/null at 10 to 20 nodes and
@@ -21,8 +21,9 @@
 #               round and their order swapped every other round; prints both
 #               medians and list_hanoi / baseline for each sink, then whether
 #               list_hanoi loses no more than 3 % on every sink.
-# Every program runs at its second with the clock fixer, whose notes must
-# show that it loaded and was read. The work dir (default: a new folder
+# Every program runs at its second with the clock fixer that notes, the
+# build's lib/noted/libfixed_time.so, whose notes must show that it loaded
+# and was read. The work dir (default: a new folder
 # under the list_hanoi binary's build folder) holds the saved output and the
 # file sink; it should be on the disk whose speed the file figures are meant
 # to show.
@@ -41,10 +42,10 @@ BASELINE=
 SMOKE=
 
 usage() {
-    echo "usage: $0 [--smoke] [--growth <svg>] <list_hanoi> <libfixed_time.so> <store_floor>" \
-         "[work dir]" >&2
-    echo "       $0 [--smoke] --baseline <baseline list_hanoi> <list_hanoi> <libfixed_time.so>" \
-         "[work dir]" >&2
+    echo "usage: $0 [--smoke] [--growth <svg>] <list_hanoi> <lib/noted/libfixed_time.so>" \
+         "<store_floor> [work dir]" >&2
+    echo "       $0 [--smoke] --baseline <baseline list_hanoi> <list_hanoi>" \
+         "<lib/noted/libfixed_time.so> [work dir]" >&2
     exit 2
 }
 
@@ -162,8 +163,8 @@ save_output() {
         if ! awk -v tail=" $1] $note" \
                 'substr($0, length($0) - length(tail) + 1) == tail { found = 1 }
                  END { exit !found }' "$NOTES"; then
-            echo "whole_program.sh: the clock fixer $FIXER did not note \"$note\" for $1;" \
-                 "its notes:" >&2
+            echo "whole_program.sh: the clock fixer $FIXER did not note \"$note\" for $1" \
+                 "(the fixer that notes is the build's lib/noted/libfixed_time.so); its notes:" >&2
             cat "$NOTES" >&2
             exit 1
         fi

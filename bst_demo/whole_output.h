@@ -1,7 +1,9 @@
 // Standard output that goes out whole: a stream in place of stdout whose
 // writes resume after a signal, go on where a short write stopped and wait
 // while a non-blocking output is full, and that keeps the error of the
-// first write that failed, so that the run's end can name it.
+// first write that failed, so that the run's end can name it. A write that
+// takes no byte of its request fails with EIO, and a wait whose poll fails
+// with poll's error.
 #pragma once
 
 #include <cstdio>

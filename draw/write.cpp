@@ -65,7 +65,7 @@ int at_path(const DrawnTree &tree, const std::string &path)
 }
 
 // The keys that bst_demo's script removes after each stage (none after the
-// third and fourth is 0, a key the script never holds).
+// second and fourth is 0, a key the script never holds).
 constexpr std::array<int, 4> kRemovedNext = {65, 0, 66, 0};
 
 }  // namespace

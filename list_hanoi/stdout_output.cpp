@@ -37,14 +37,19 @@ int wait_writable()
 }
 
 // Writes the bytes from `next` to `stop` to descriptor 1, as write_pending
-// tells. Returns 0 or the error of the write that failed.
+// tells. Returns 0, or the error of the write that failed: EIO for a write
+// that takes no byte of its request, poll's errno for a wait for room that
+// failed.
 int write_all(const char *next, const char *stop)
 {
     while (next < stop) {
         const ssize_t written = write(STDOUT_FILENO, next, static_cast<std::size_t>(stop - next));
-        if (written >= 0) {
+        if (written > 0) {
             next += written;
             continue;
+        }
+        if (written == 0) {
+            return EIO;
         }
         const int error = errno;
         if (error == EAGAIN || error == EWOULDBLOCK) {

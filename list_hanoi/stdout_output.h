@@ -52,7 +52,9 @@ Output stdout_output(char *bytes, std::size_t size);
 // Writes the pending text: to stdout's stream, or to descriptor 1 after the
 // stream is flushed, where a short write goes on where it stopped, an
 // interrupted one (EINTR) is made again and one that would block (EAGAIN,
-// a non-blocking output that is full) waits until the sink takes more.
+// a non-blocking output that is full) waits until the sink takes more. A
+// write that takes no byte fails with EIO, a wait whose poll fails with
+// poll's error.
 // Returns 0, or the error of the failed write (-1 for a failure of the
 // stream that left no description) or of the held failure; the pending text
 // is dropped either way.

@@ -8,35 +8,42 @@
 namespace {
 
 // Waits until descriptor 1 takes more bytes, or has an error or hang-up,
-// which the next write then reports.
-void wait_for_room()
+// which the next write then reports. Returns 0, or the errno of a poll
+// that failed.
+int wait_for_room()
 {
     pollfd out = {STDOUT_FILENO, POLLOUT, 0};
-    while (poll(&out, 1, -1) < 0 && errno == EINTR) {
+    while (poll(&out, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return errno;
+        }
     }
+    return 0;
 }
 
 // The stream's write: all `size` bytes to descriptor 1, or as many as went
-// before a write failed, that failure's errno kept. A write that takes no
-// byte of a request counts as failed, with EIO.
+// before a write failed, the first failure's errno kept. A write that
+// takes no byte of a request fails with EIO, and a wait for room whose
+// poll fails with poll's errno.
 ssize_t write_whole(void *cookie, const char *data, std::size_t size)
 {
     auto &output = *static_cast<WholeOutput *>(cookie);
     std::size_t done = 0;
-    while (done < size) {
+    int error = 0;
+    while (done < size && error == 0) {
         const ssize_t put = write(STDOUT_FILENO, data + done, size - done);
         if (put > 0) {
             done += static_cast<std::size_t>(put);
-        } else if (put < 0 && errno == EINTR) {
-            continue;
-        } else if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            wait_for_room();
-        } else {
-            if (output.error == 0) {
-                output.error = put < 0 ? errno : EIO;
-            }
-            break;
+        } else if (put == 0) {
+            error = EIO;
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            error = wait_for_room();
+        } else if (errno != EINTR) {
+            error = errno;
         }
+    }
+    if (output.error == 0) {
+        output.error = error;
     }
     return static_cast<ssize_t>(done);
 }

@@ -4,7 +4,16 @@
 // that a program seeded from the clock replays the same run. Without
 // FIXED_TIME the real clock is read. Other clocks, such as the monotonic
 // one, are left alone.
+//
+// It is built twice. The fixer that linked-demos loads, and that the install
+// puts in place, reads FIXED_TIME and no other variable: nothing else of the
+// caller's environment reaches the program's output. The tests' fixer,
+// built with FIXED_TIME_NOTES=1 into lib/noted/, also notes its loading and
+// its first read of the clock to PRELOAD_NOTES (preload_note.h), so that a
+// test can tell that the clock it counts on was fixed.
+#if FIXED_TIME_NOTES
 #include "preload_note.h"
+#endif
 
 #include <cstdlib>
 #include <ctime>
@@ -13,8 +22,9 @@
 
 namespace {
 
+#if FIXED_TIME_NOTES
 // A run that counts on the fixed clock can tell from this note that the
-// library is in place (preload_note.h).
+// library is in place.
 __attribute__((constructor)) void announce()
 {
     note_loaded("fixed_time");
@@ -27,9 +37,21 @@ bool &clock_was_read()
     static bool read = false;
     return read;
 }
+#endif
 
-// The seconds of FIXED_TIME into `seconds`; false without FIXED_TIME. The
-// first read is noted as "fixed_time: clock read as <seconds>".
+// In the tests' fixer, notes the first read of the fixed clock in the
+// process as "fixed_time: clock read as <seconds>"; nothing in the other.
+void note_first_read([[maybe_unused]] std::time_t seconds)
+{
+#if FIXED_TIME_NOTES
+    if (!clock_was_read()) {
+        clock_was_read() = true;
+        note_number("fixed_time: clock read as ", static_cast<long long>(seconds));
+    }
+#endif
+}
+
+// The seconds of FIXED_TIME into `seconds`; false without FIXED_TIME.
 bool fixed_seconds(std::time_t &seconds)
 {
     const char *fixed = std::getenv("FIXED_TIME");
@@ -37,10 +59,7 @@ bool fixed_seconds(std::time_t &seconds)
         return false;
     }
     seconds = static_cast<std::time_t>(std::strtoll(fixed, nullptr, 10));
-    if (!clock_was_read()) {
-        clock_was_read() = true;
-        note_number("fixed_time: clock read as ", static_cast<long long>(seconds));
-    }
+    note_first_read(seconds);
     return true;
 }
 

@@ -18,6 +18,13 @@ TEST(BstDemoWriteFailure, EarlierFailedWriteFailsTheRun)
     expect_earlier_write_failure_reported(BST_DEMO_BIN, "bst_demo", std::nullopt);
 }
 
+TEST(BstDemoWriteFailure, ALaterFailureDoesNotChangeTheMessage)
+{
+    // The message names the first failed write's error: a stream that kept
+    // the last one would name ENOSPC.
+    expect_first_failure_named(BST_DEMO_BIN, "bst_demo", std::nullopt);
+}
+
 TEST(BstDemoWriteFailure, AFullOrInterruptedOutputIsWaitedFor)
 {
     expect_full_sink_waited_for(BST_DEMO_BIN, std::nullopt);

@@ -1,8 +1,11 @@
 // The built list_hanoi program on sinks that take its output in pieces or
-// not at once, under small limits, and on writes that fail once: what
-// reaches the sink is the whole output or a prefix of it, and the run ends
-// with its own status, never by a signal.
+// not at once (a short write, a write answered EAGAIN or EINTR, a slow or
+// full non-blocking pipe) and under small limits: what reaches the sink is
+// the whole output or a prefix of it, the run ends with its own status,
+// never by a signal, and its memory stays small however much it writes.
+// A failed write is write_failure_test.cpp's.
 #include "drawn_list.h"
+#include "hanoi_output.h"
 #include "program_checks.h"
 #include "run.h"
 
@@ -17,34 +20,6 @@
 namespace {
 
 const std::string kNoMemory = "malloc: NULL: Cannot allocate memory\n";
-
-// `run`'s output, addresses masked when its layout could not be fixed.
-std::string output_of(const RunResult &run)
-{
-    return run.layout_failure.empty() ? run.out : masked_addresses(run.out);
-}
-
-// A complete run with `options` and the write injector loaded but set past
-// the last write: the output that the runs with the injector must give.
-RunResult complete_run(RunOptions options, int status = 0)
-{
-    add_write_failure(options, 1000000000);
-    const RunResult run = run_program(LIST_HANOI_BIN, options);
-    EXPECT_TRUE(run.exited && run.status == status) << describe(run);
-    EXPECT_EQ("", run.err);
-    return run;
-}
-
-// The first `lines` lines of `text`.
-std::string first_lines(const std::string &text, std::size_t lines)
-{
-    std::size_t end = 0;
-    for (std::size_t line = 0; line < lines && end != std::string::npos; ++line) {
-        end = text.find('\n', end);
-        end = end == std::string::npos ? end : end + 1;
-    }
-    return end == std::string::npos ? text : text.substr(0, end);
-}
 
 TEST(ListHanoiOutput, AShortWriteGoesOnWhereItStopped)
 {
@@ -245,56 +220,20 @@ TEST(ListHanoiOutput, ATightAddressSpaceEndsAtAnAllocationSiteOrCompletes)
 }
 #endif
 
-TEST(ListHanoiOutput, AFailedWriteOfTheListsIsTheLastOne)
+TEST(ListHanoiOutput, PeakMemoryOfAn18NodeRunStaysUnder8MiB)
 {
-    // On a terminal each line of the lists is a write of its own. One write
-    // that fails, its followers succeeding, must end the run there: lines
-    // after it written anyway would leave a gap in the output, not a
-    // prefix. Three nodes print 11 lines before the displays.
-    const long long second = second_with_nodes(3);
-    RunOptions options = same_layout(second);
-    options.stdout_mode = StdoutMode::Terminal;
-    const RunResult whole = complete_run(options);
-    for (long at = 2; at <= 11; ++at) {
-        SCOPED_TRACE("write " + std::to_string(at) + " fails");
-        RunOptions failing = options;
-        add_write_failure(failing, at);
-        const RunResult run = run_program(LIST_HANOI_BIN, failing);
-        ASSERT_TRUE(run.exited) << describe(run);
-        EXPECT_EQ(4, run.status);
-        EXPECT_EQ("list_hanoi: write error: Input/output error\n", run.err);
-        EXPECT_EQ(first_lines(output_of(whole), static_cast<std::size_t>(at - 1)), output_of(run));
-    }
-}
-
-TEST(ListHanoiOutput, AnEmptyListWhoseTextIsLostSaysSoAndKeepsItsStatus)
-{
-    // The empty list's status is 6 whatever becomes of its text, and text
-    // that could not be written is told on standard error, not lost in
-    // silence. On a terminal "No linked list" is the sixth write.
-    const long long second = second_with_nodes(0);
-    {
-        SCOPED_TRACE("closed standard output");
-        RunOptions options = fixed_clock(second);
-        options.stdout_mode = StdoutMode::Closed;
-        const RunResult run = run_program(LIST_HANOI_BIN, options);
-        ASSERT_TRUE(run.exited) << describe(run);
-        EXPECT_EQ(6, run.status);
-        EXPECT_EQ("list_hanoi: write error: Bad file descriptor\n", run.err);
-    }
-    {
-        SCOPED_TRACE("terminal whose sixth write fails");
-        RunOptions options = same_layout(second);
-        options.stdout_mode = StdoutMode::Terminal;
-        const RunResult whole = complete_run(options, 6);
-        add_write_failure(options, 6, "ENOSPC");
-        const RunResult run = run_program(LIST_HANOI_BIN, options);
-        ASSERT_TRUE(run.exited) << describe(run);
-        EXPECT_EQ(6, run.status);
-        EXPECT_EQ("list_hanoi: write error: No space left on device\n", run.err);
-        EXPECT_EQ(first_lines(output_of(whole), 5), output_of(run));
-        EXPECT_EQ("No linked list", output_of(whole).substr(output_of(run).size()));
-    }
+    // About 356 MB of displays, written to /dev/null. The peak is the
+    // program's own, whatever the size of this test process.
+    const long long second = second_with_nodes(18);
+    RunOptions options = fixed_clock(second);
+    add_memory_peak(options);
+    options.stdout_mode = StdoutMode::DevNull;
+    const RunResult run = run_program(LIST_HANOI_BIN, options);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(0, run.status);
+    EXPECT_EQ("", run.err);
+    EXPECT_GT(run.max_rss_kib, 0) << "no peak noted\n" << describe(run);
+    EXPECT_LT(run.max_rss_kib, 8 * 1024) << "KiB, " << drawn_case(second);
 }
 
 }  // namespace

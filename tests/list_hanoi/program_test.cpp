@@ -413,23 +413,6 @@ TEST(ListHanoiProgram, EveryAllocationFailureEndsAtItsSite)
     }
 }
 
-TEST(ListHanoiProgram, WriteErrorsFailTheRun)
-{
-    expect_write_errors_reported(LIST_HANOI_BIN, "list_hanoi", second_with_nodes(2));
-}
-
-TEST(ListHanoiProgram, WriteErrorsLeaveTheEmptyListStatus)
-{
-    // The empty list keeps its own status whatever becomes of the output,
-    // and says on standard error that its text was lost.
-    RunOptions options = fixed_clock(second_with_nodes(0));
-    options.stdout_mode = StdoutMode::DevFull;
-    const RunResult run = run_program(LIST_HANOI_BIN, options);
-    ASSERT_TRUE(run.exited) << describe(run);
-    EXPECT_EQ(6, run.status);
-    EXPECT_EQ("list_hanoi: write error: No space left on device\n", run.err);
-}
-
 // Memcheck on chosen cases, one run each: a list of each length from 0 to
 // 10, and lists ended by the least and the greatest stop draw.
 struct DrawnCase {

@@ -16,6 +16,13 @@ TEST(ListXorWriteFailure, EarlierFailedWriteFailsTheRun)
     expect_earlier_write_failure_reported(LIST_XOR_BIN, "list_xor", 1767225600);
 }
 
+TEST(ListXorWriteFailure, ALaterFailureDoesNotChangeTheMessage)
+{
+    // The message names the first failed write's error: a stream that kept
+    // the last one would name ENOSPC.
+    expect_first_failure_named(LIST_XOR_BIN, "list_xor", 1767225600);
+}
+
 TEST(ListXorWriteFailure, AFullOrInterruptedOutputIsWaitedFor)
 {
     expect_full_sink_waited_for(LIST_XOR_BIN, 1767225600);

@@ -1,5 +1,6 @@
 #include "program_checks.h"
 
+#include "read_whole.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,36 @@ void expect_earlier_write_failure_reported(const std::string &program, const std
     EXPECT_EQ(4, runs.failed.status);
     EXPECT_EQ(name + ": write error: " + std::strerror(EIO) + "\n", runs.failed.err);
     EXPECT_EQ(without_first_line(runs.complete.out), runs.failed.out);
+}
+
+void expect_first_failure_named(const std::string &program, const std::string &name,
+                                std::optional<long long> seconds)
+{
+    RunOptions on_terminal = same_layout(seconds);
+    on_terminal.stdout_mode = StdoutMode::Terminal;
+    RunOptions past_the_last = on_terminal;
+    add_write_failure(past_the_last, 1000000);
+    const RunResult complete = run_program(program, past_the_last);
+    ASSERT_TRUE(complete.exited && complete.status == 0) << describe(complete);
+    std::vector<std::string> lines = lines_of(complete.out);
+    ASSERT_LT(3U, lines.size()) << "fewer than four writes";
+    std::string expected;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        expected += i == 0 || i == 2 ? "" : lines[i] + "\n";
+    }
+
+    add_write_failures(on_terminal, {{1, "EIO"}, {3, "ENOSPC"}});
+    const RunResult run = run_program(program, on_terminal);
+    ASSERT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ((std::vector<std::string>{
+                  "fail_write: failed write 1 with errno " + std::to_string(EIO),
+                  "fail_write: failed write 3 with errno " + std::to_string(ENOSPC)}),
+              run.notes);
+    EXPECT_EQ(4, run.status);
+    EXPECT_EQ(name + ": write error: " + std::strerror(EIO) + "\n", run.err);
+    const bool fixed = complete.layout_failure.empty();
+    EXPECT_EQ(fixed ? expected : masked_addresses(expected),
+              fixed ? run.out : masked_addresses(run.out));
 }
 
 void expect_full_sink_waited_for(const std::string &program, std::optional<long long> seconds)

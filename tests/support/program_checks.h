@@ -51,6 +51,15 @@ FirstWriteFailure run_with_first_write_failing(const std::string &program,
 void expect_earlier_write_failure_reported(const std::string &program, const std::string &name,
                                            std::optional<long long> seconds);
 
+// On a terminal, where each line is a write of its own, the first and the
+// third writes fail, with EIO and then ENOSPC, and every other succeeds: a
+// run that carries on to the end ends with status 4 and names the first
+// failure, "<name>: write error: Input/output error", whatever failed
+// after it; the output is the complete run's without its first and third
+// lines.
+void expect_first_failure_named(const std::string &program, const std::string &name,
+                                std::optional<long long> seconds);
+
 // A run whose output waits out a full sink gets its whole output and ends
 // as a captured run does: on a non-blocking pipe full from the start, and
 // with EAGAIN or EINTR answered to its first write, in a file and on a

@@ -94,8 +94,8 @@ std::string library_name(const std::string &path)
 // allocation and write injectors, the preload notes and the loader's
 // preload list and library path. A child gets none of them from the caller.
 constexpr const char *kHelperVariables[] = {
-    "FIXED_TIME",       "FAIL_ALLOC_AT", "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO",
-    "FAIL_WRITE_SHORT", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
+    "FIXED_TIME",      "FAIL_ALLOC_AT", "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO", "FAIL_WRITE_SHORT",
+    "FAIL_POLL_ERRNO", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
 };
 
 // The name of a NAME=value entry.
@@ -840,9 +840,29 @@ void add_memory_peak(RunOptions &options)
 
 void add_write_failure(RunOptions &options, long fail_at, const std::string &error)
 {
-    options.env.push_back("FAIL_WRITE_AT=" + std::to_string(fail_at));
-    options.env.push_back("FAIL_WRITE_ERRNO=" + error);
+    add_write_failures(options, {{fail_at, error}});
+}
+
+void add_write_failures(RunOptions &options, const std::vector<WriteFailure> &failures)
+{
+    std::string at;
+    std::string errors;
+    for (const WriteFailure &failure : failures) {
+        at += (at.empty() ? "" : ",") + std::to_string(failure.at);
+        errors += (errors.empty() ? "" : ",") + failure.error;
+    }
+    options.env.push_back("FAIL_WRITE_AT=" + at);
+    options.env.push_back("FAIL_WRITE_ERRNO=" + errors);
     options.preload.push_back(FAIL_WRITE_LIB);
+}
+
+void add_poll_failure(RunOptions &options, const std::string &error)
+{
+    options.env.push_back("FAIL_POLL_ERRNO=" + error);
+    if (std::find(options.preload.begin(), options.preload.end(), FAIL_WRITE_LIB) ==
+        options.preload.end()) {
+        options.preload.push_back(FAIL_WRITE_LIB);
+    }
 }
 
 void add_short_write(RunOptions &options, long at, long bytes)

@@ -113,11 +113,30 @@ void add_memory_peak(RunOptions &options);
 // errno <number>". Not for runs under memcheck.
 void add_write_failure(RunOptions &options, long fail_at, const std::string &error = "EIO");
 
+// One write to fail: the `at`-th to standard output, with `error`.
+struct WriteFailure {
+    long at;
+    std::string error;
+};
+
+// Adds the write failure injector failing each of `failures` (at most four,
+// in rising order of `at`), each noted as add_write_failure's. Not for runs
+// under memcheck.
+void add_write_failures(RunOptions &options, const std::vector<WriteFailure> &failures);
+
 // Adds the write failure injector in its short mode: the `at`-th write to
 // standard output writes only its first `bytes` bytes and answers their
-// count; the run's notes then hold "fail_write: short write <at> of <bytes>
-// bytes". Not for runs under memcheck.
+// count, 0 for `bytes` 0 (a write that takes nothing); the run's notes then
+// hold "fail_write: short write <at> of <bytes> bytes". Not for runs under
+// memcheck.
 void add_short_write(RunOptions &options, long at, long bytes);
+
+// Makes every poll of the program fail with `error` (an errno name or a
+// number), each noted as "fail_write: failed poll <k> with errno <number>";
+// the programs poll only when a write answered EAGAIN, so it goes with a
+// write failure with EAGAIN. Loads the write failure injector. Not for
+// runs under memcheck.
+void add_poll_failure(RunOptions &options, const std::string &error);
 
 enum class Leaks { Ignored, AreErrors };
 

@@ -90,8 +90,9 @@ TEST(RunProgram, PreloadThatDoesNotLoadFailsTheRunNamingIt)
 std::vector<std::string> helper_settings(const std::string &out)
 {
     const std::vector<std::string> names = {
-        "FIXED_TIME=",       "FAIL_ALLOC_AT=", "FAIL_WRITE_AT=", "FAIL_WRITE_ERRNO=",
-        "FAIL_WRITE_SHORT=", "PRELOAD_NOTES=", "LD_PRELOAD=",    "LD_LIBRARY_PATH="};
+        "FIXED_TIME=",       "FAIL_ALLOC_AT=",    "FAIL_WRITE_AT=",
+        "FAIL_WRITE_ERRNO=", "FAIL_WRITE_SHORT=", "FAIL_POLL_ERRNO=",
+        "PRELOAD_NOTES=",    "LD_PRELOAD=",       "LD_LIBRARY_PATH="};
     std::vector<std::string> found;
     for (const std::string &line : lines_of(out)) {
         for (const std::string &name : names) {
@@ -131,10 +132,15 @@ TEST(RunProgram, CallerSettingsOfTheHelpersDoNotReachTheProgram)
     // program that found them would read the caller's second, fail its
     // first allocation or write, or note into the caller's file.
     const std::vector<std::pair<std::string, std::string>> inherited = {
-        {"FIXED_TIME", "1790000000"},    {"FAIL_ALLOC_AT", "1"},
-        {"FAIL_WRITE_AT", "1"},          {"FAIL_WRITE_ERRNO", "EIO"},
-        {"FAIL_WRITE_SHORT", "1"},       {"PRELOAD_NOTES", "/nonexistent/notes"},
-        {"LD_PRELOAD", "libnothing.so"}, {"LD_LIBRARY_PATH", "/nonexistent"},
+        {"FIXED_TIME", "1790000000"},
+        {"FAIL_ALLOC_AT", "1"},
+        {"FAIL_WRITE_AT", "1"},
+        {"FAIL_WRITE_ERRNO", "EIO"},
+        {"FAIL_WRITE_SHORT", "1"},
+        {"FAIL_POLL_ERRNO", "ENOMEM"},
+        {"PRELOAD_NOTES", "/nonexistent/notes"},
+        {"LD_PRELOAD", "libnothing.so"},
+        {"LD_LIBRARY_PATH", "/nonexistent"},
     };
     std::vector<std::optional<std::string>> saved;
     for (const auto &[name, value] : inherited) {
@@ -185,6 +191,44 @@ TEST(FixedTime, AnswersEveryCallThatReadsTheSeconds)
                     monotonic != "clock_gettime MONOTONIC " + std::to_string(second) + ".000000000")
             << monotonic;
     }
+}
+
+TEST(FixedTime, TheInstalledFixerTakesNothingElseFromTheEnvironment)
+{
+    // linked-demos loads the installed fixer with the caller's environment:
+    // one that read PRELOAD_NOTES would note into the caller's file, or into
+    // the program's own output for PRELOAD_NOTES=/dev/stdout. The tests'
+    // fixer, given the same, notes: the file the test makes tells them
+    // apart.
+    const struct {
+        const char *which;
+        std::string library;
+        bool notes;
+    } cases[] = {
+        {"installed", INSTALLED_FIXED_TIME_LIB, false},
+        {"the tests'", FIXED_TIME_LIB, true},
+    };
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("fixer notes " + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    const long long second = 1767225600;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.which);
+        const std::filesystem::path notes = folder / "notes";
+        std::FILE *made = std::fopen(notes.c_str(), "w");
+        ASSERT_NE(nullptr, made);
+        std::fclose(made);
+        const std::filesystem::path library(c.library);
+        RunOptions options;
+        options.env = {
+            "FIXED_TIME=" + std::to_string(second), "LD_PRELOAD=" + library.filename().string(),
+            "LD_LIBRARY_PATH=" + library.parent_path().string(), "PRELOAD_NOTES=" + notes.string()};
+        const RunResult run = run_program(CLOCK_READER_BIN, options);
+        EXPECT_EQ(0, run.status) << describe(run);
+        EXPECT_EQ(clock_lines(second), first_lines(run.out, clock_lines(second).size()));
+        EXPECT_EQ(c.notes, std::filesystem::file_size(notes) > 0);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 TEST(FixedTime, AProgramNotesOnlyItsFirstReadOfTheClock)
@@ -268,29 +312,34 @@ TEST(RunProgram, PeakMemoryIsTheProgramsOwn)
         << "KiB, beside a test process of at least " << ballast.size() / 1024 << " KiB";
 }
 
-TEST(FailWrite, FailsTheChosenWriteWithTheChosenError)
+TEST(FailWrite, FailsTheChosenWritesWithTheChosenErrors)
 {
+    const std::string eio = std::to_string(EIO);
+    const std::string enospc = std::to_string(ENOSPC);
     const struct {
-        long at;
-        const char *error;
+        std::vector<WriteFailure> failures;
         std::string out;
         std::vector<std::string> notes;
     } cases[] = {
-        {1, "EIO", "b\nc\n", {"fail_write: failed write 1 with errno " + std::to_string(EIO)}},
-        {2,
-         "ENOSPC",
-         "a\nc\n",
-         {"fail_write: failed write 2 with errno " + std::to_string(ENOSPC)}},
-        {3, "32", "a\nb\n", {"fail_write: failed write 3 with errno 32"}},
-        {4, "EIO", "a\nb\nc\n", {}},
+        {{{1, "EIO"}}, "b\nc\n", {"fail_write: failed write 1 with errno " + eio}},
+        {{{2, "ENOSPC"}}, "a\nc\n", {"fail_write: failed write 2 with errno " + enospc}},
+        {{{3, "32"}}, "a\nb\n", {"fail_write: failed write 3 with errno 32"}},
+        {{{4, "EIO"}}, "a\nb\nc\n", {}},
+        // Two writes, each with its own error: an injector that kept one
+        // error for both, or failed only the first, shows here.
+        {{{1, "EIO"}, {3, "ENOSPC"}},
+         "b\n",
+         {"fail_write: failed write 1 with errno " + eio,
+          "fail_write: failed write 3 with errno " + enospc}},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::to_string(c.at) + " " + c.error);
+        SCOPED_TRACE(std::to_string(c.failures.size()) + " failures, the first at " +
+                     std::to_string(c.failures.front().at));
         for (const StdoutMode mode : {StdoutMode::Capture, StdoutMode::Terminal}) {
             RunOptions options;
             options.args = {"-c", "echo a; echo b; echo c"};
             options.stdout_mode = mode;
-            add_write_failure(options, c.at, c.error);
+            add_write_failures(options, c.failures);
             const RunResult run = run_program("/bin/sh", options);
             EXPECT_EQ(c.out, run.out);
             EXPECT_EQ(c.notes, run.notes);
