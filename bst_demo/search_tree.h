@@ -1,5 +1,9 @@
 // An unbalanced binary search tree of signed keys whose nodes also link to
 // their parent.
+//
+// The names are kept as the exercise gives them: TreeNode and its fields,
+// init_root, add_node, find_node, minim, maxim, findForDel, print_tree and
+// del_node, and the file func.cpp.
 #pragma once
 
 #include <cstdint>

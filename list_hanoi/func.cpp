@@ -5,9 +5,11 @@
 //   tower_display.*  the line writer, the footer, a display drawn whole and
 //                    the cells a run keeps rendered;
 //   stdout_output.*  the output buffer, the writes that carry it whole to
-//                    standard output, and the end of a failed output.
+//                    standard output, and the end of a failed output;
+//   list_output.h    pr's lines into that buffer, for the driver.
 #include "tagged_list.h"
 
+#include "list_output.h"
 #include "tower_display.h"
 
 #include <cerrno>
@@ -215,19 +217,13 @@ namespace {
 // The state of a Hanoi run, handed down its recursion.
 struct HanoiRun {
     TaggedNode **tower[kTowers];  // the towers shown, in column order
-    Output output;
-    KeptCells *kept;  // the shown towers' cells, or null to draw every display whole
+    RunDisplay display;           // where the displays go, and the cells kept for them
 };
 
 // Writes a display of the run's towers; on a terminal, at once.
 void show_towers(HanoiRun &run)
 {
-    if (run.kept != nullptr) {
-        put_kept_display(run.output, *run.kept);
-    } else {
-        put_display(run.output, *run.tower[0], *run.tower[1], *run.tower[2]);
-    }
-    end_piece(run.output);
+    show_run_display(run.display, run.tower);
 }
 
 // Puts a copy of the source's head on the destination, then frees the old
@@ -236,12 +232,10 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
 {
     TaggedNode *disk = *source;
     const auto value = static_cast<std::int32_t>(disk->data);
-    TaggedNode *moved = put_at_head(alloc_node_or_exit(&run.output), *destination, value, disk->s);
+    TaggedNode *moved =
+        put_at_head(alloc_node_or_exit(&run.display.output), *destination, value, disk->s);
     *destination = moved;
-    if (run.kept != nullptr) {
-        follow_move(*run.kept, column_of(run.tower, source), column_of(run.tower, destination),
-                    disk, moved);
-    }
+    follow_run_move(run.display, run.tower, source, destination, disk, moved);
     *source = del_head(disk);
 }
 
@@ -249,6 +243,9 @@ void move_head(HanoiRun &run, TaggedNode **source, TaggedNode **destination)
 void move_tower(HanoiRun &run, std::int32_t n, TaggedNode **source, TaggedNode **destination,
                 TaggedNode **spare)
 {
+    // Shown: before and after the move of a step of two or more disks; for one disk, before
+    // a move onto an empty tower and after a move that empties its source. A state shows twice
+    // where one step's show after its move meets the next one's before, no move between them.
     if (n == 1) {
         if (*destination == nullptr) {
             show_towers(run);
@@ -284,21 +281,8 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
         write_pending_or_exit(output, 6);
         std::exit(6);
     }
-    RunSpace *space = map_run_space();
-    // Without a mapping the displays are drawn whole through a buffer of a
-    // few row lines.
-    char fallback[4 * kMaxRowSize];
-    HanoiRun run{.tower = {tower1, tower2, tower3},
-                 .output = space != nullptr ? stdout_output(space->bytes, sizeof space->bytes)
-                                            : stdout_output(fallback, sizeof fallback),
-                 .kept = nullptr};
-    if (space != nullptr && cells_can_be_kept(run.tower, source, destination, spare)) {
-        run.kept = &space->kept;
-        start_kept_cells(*run.kept, run.tower);
-    }
+    HanoiRun run{.tower = {tower1, tower2, tower3}, .display = {}};
+    start_run_display(run.display, run.tower, source, destination, spare);
     move_tower(run, n, source, destination, spare);
-    write_pending_or_exit(run.output, 4);
-    if (space != nullptr) {
-        unmap_run_space(space);
-    }
+    end_run_display(run.display);
 }

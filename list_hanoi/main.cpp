@@ -2,6 +2,7 @@
 // node by node from Tower 1 to Tower 3 by the Towers of Hanoi procedure with
 // the three towers shown along the way. The run depends only on the clock's
 // second at start.
+#include "list_output.h"
 #include "tagged_list.h"
 
 #include <cstdio>

@@ -1,8 +1,10 @@
 // Doubly linked lists of tagged values, their exchange sort, the three-tower
 // display and the Towers of Hanoi mover that moves a list between towers.
+//
+// The names are kept as the exercise gives them: TaggedNode and its field
+// s, add_head, adv_add_head, del_head, length, get, end, pr, swap, sort,
+// max, printextra, printftof and hanoi_tower, and the file func.cpp.
 #pragma once
-
-#include "stdout_output.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -48,17 +50,12 @@ TaggedNode *get(TaggedNode *list, std::int32_t index);
 TaggedNode *end(TaggedNode *node);
 
 // Prints one line a node from `node` to the tail, "[%14p]<-[%14p]->[%14p] "
-// with prev, the node and next, then "data: [%4ld] s[%s]", and after the last
-// node the line "-------------". Null prints the single line "[%p]". The
-// lines go to descriptor 1 as put_list writes them, through a buffer of
-// kListBufferSize bytes, all of them before pr returns; a failed write ends
-// the process with status 4 as the displays' writes do.
+// with prev, the node and next, then "data: [%4ld] s[%.10s]" (the tag read
+// no further than its 10 bytes), and after the last node the line
+// "-------------". Null prints the single line "[%p]". All the lines reach
+// standard output before pr returns; a failed write ends the process with
+// status 4 as the displays' writes do (below).
 void pr(const TaggedNode *node);
-
-// pr's lines, into `output`: on a terminal each line is written as it ends,
-// elsewhere they gather until the buffer is full or `output` is written.
-// Status 4 when a write fails.
-void put_list(Output &output, const TaggedNode *node);
 
 // Exchanges the data and all 10 tag bytes of two different nodes through a
 // scratch record taken from the heap and freed before returning; links are
@@ -76,22 +73,23 @@ TaggedNode *sort(TaggedNode *list);
 // The first argument when it is at least the second, otherwise the second.
 std::int32_t max(std::int32_t first, std::int32_t second);
 
-// printextra and printftof hand their text to stdout's stream before they
-// return, printftof in pieces of at most kDisplayStreamWrite bytes. Within
-// hanoi_tower the displays go to descriptor 1 after whatever stdout's
-// stream holds, which is flushed first, in pieces of at most
-// kDisplayFileWrite bytes to a regular file or a device, kDisplayPipeWrite
-// to a pipe or a socket, and display by display to a terminal, and all of it
-// before the run returns or a failure site ends it. A short write goes on
-// where it stopped, an interrupted one is made again, and one that would
-// block (a non-blocking standard output) waits until the output takes more.
-// A failed write (or one that stdout's stream reports) ends the process with
-// status 4 after "list_hanoi: write error: <description>" on standard error;
-// nothing more is written or computed.
+// How the display's text goes out. printextra and printftof hand it to
+// stdout's stream before they return, printftof at most 16 KiB at a time.
+// Within hanoi_tower the displays go to descriptor 1 after whatever stdout's
+// stream holds, which is flushed first, in large writes to a regular file, a
+// device, a pipe or a socket, and display by display to a terminal
+// (stdout_output.h tells the sizes), all of it before the run returns or a
+// failure site ends it. A short write goes on where it stopped, an
+// interrupted one is made again, and one that would block (a non-blocking
+// standard output) waits until the output takes more. A failed write, a
+// write that takes nothing, a failed wait or a failure that stdout's stream
+// reports ends the process with status 4 after "list_hanoi: write error:
+// <description>" on standard error; nothing more is written or computed.
+
 // Writes one cell of a display row and returns the tower's cursor for the
 // next row: with count >= row and count != 0, the node cell
-// "[%14p] data: [%4ld] s[%s]|" of `cursor` (which must be a node) and its
-// prev; otherwise the 33-asterisk filler cell and `cursor`, unread.
+// "[%14p] data: [%4ld] s[%.10s]|" of `cursor` (which must be a node) and
+// its prev; otherwise the 33-asterisk filler cell and `cursor`, unread.
 TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row);
 
 // Writes one display of three towers given by their heads (each may be null):

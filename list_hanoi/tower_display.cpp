@@ -67,7 +67,7 @@ char *put_line(char *out, CellText first, CellText second, CellText third)
 }
 
 // The footer in a slot of whole kCellCopy-byte moves, written by unrolled
-// moves: a copy of its 322 bytes compiles to a string move instruction
+// moves: a copy of its 321 bytes compiles to a string move instruction
 // (rep movsq), which costs 3 % more instructions in a run (14 nodes: 11.21
 // M to 10.89 M) and 2 % more time (18 nodes to /dev/null: 41.9 to 40.9 ms).
 // The moves may write up to kFooterRoom bytes.
@@ -154,6 +154,22 @@ void put_display(Output &output, TaggedNode *tower1, TaggedNode *tower2, TaggedN
     commit(output, put_footer(room_for(output, kFooterRoom)));
 }
 
+namespace {
+
+// The column of `shown` (the three towers shown, in column order) that
+// shows `tower`; kTowers when none does.
+std::size_t column_of(TaggedNode **const shown[kTowers], TaggedNode *const *tower)
+{
+    std::size_t column = 0;
+    while (column < kTowers && shown[column] != tower) {
+        ++column;
+    }
+    return column;
+}
+
+// A run's space: an anonymous mapping, off the stack and the heap, so that
+// neither a small stack nor the heap's allocations feel it; null when none
+// could be made. unmap_run_space gives it back.
 RunSpace *map_run_space()
 {
     void *space =
@@ -166,15 +182,10 @@ void unmap_run_space(RunSpace *space)
     munmap(space, sizeof(RunSpace));
 }
 
-std::size_t column_of(TaggedNode **const shown[kTowers], TaggedNode *const *tower)
-{
-    std::size_t column = 0;
-    while (column < kTowers && shown[column] != tower) {
-        ++column;
-    }
-    return column;
-}
-
+// Whether a run that moves disks among `source`, `destination` and `spare`
+// may keep the cells of the towers `shown`: the three moved are the three
+// shown, each given by its head (or empty), with at most kRunNodes nodes in
+// all.
 bool cells_can_be_kept(TaggedNode **const shown[kTowers], TaggedNode **source,
                        TaggedNode **destination, TaggedNode **spare)
 {
@@ -198,6 +209,7 @@ bool cells_can_be_kept(TaggedNode **const shown[kTowers], TaggedNode **source,
     return nodes <= kRunNodes;
 }
 
+// Renders the cells of the towers `shown` into `kept`, each from its tail.
 void start_kept_cells(KeptCells &kept, TaggedNode **const shown[kTowers])
 {
     std::memcpy(kept.filler, kFillerSlot.text, sizeof kept.filler);
@@ -215,6 +227,8 @@ void start_kept_cells(KeptCells &kept, TaggedNode **const shown[kTowers])
     kept.freed = nullptr;
 }
 
+// One display drawn from the kept cells: the bytes of put_display for the
+// towers they show, as one piece of `output` (status 4 when a write fails).
 void put_kept_display(Output &output, const KeptCells &kept)
 {
     const TowerCells &column1 = kept.column[0];
@@ -231,6 +245,9 @@ void put_kept_display(Output &output, const KeptCells &kept)
     commit(output, put_footer(out));
 }
 
+// The cells follow a move of `disk`, the head of column `from`, to the head
+// of column `to` as the node `moved`, a copy of its tag and the low 32 bits
+// of its value; `disk` is freed after this.
 void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const TaggedNode *disk,
                  const TaggedNode *moved)
 {
@@ -269,4 +286,49 @@ void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const Tagged
     ++destination.count;
     kept.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
     std::memcpy(kept.freed_head, head, kCellHead);
+}
+
+}  // namespace
+
+void start_run_display(RunDisplay &display, TaggedNode **const shown[kTowers], TaggedNode **source,
+                       TaggedNode **destination, TaggedNode **spare)
+{
+    display.space = map_run_space();
+    display.kept = nullptr;
+    if (display.space == nullptr) {
+        display.output = stdout_output(display.fallback, sizeof display.fallback);
+        return;
+    }
+    display.output = stdout_output(display.space->bytes, sizeof display.space->bytes);
+    if (cells_can_be_kept(shown, source, destination, spare)) {
+        display.kept = &display.space->kept;
+        start_kept_cells(*display.kept, shown);
+    }
+}
+
+void show_run_display(RunDisplay &display, TaggedNode **const shown[kTowers])
+{
+    if (display.kept != nullptr) {
+        put_kept_display(display.output, *display.kept);
+    } else {
+        put_display(display.output, *shown[0], *shown[1], *shown[2]);
+    }
+    end_piece(display.output);
+}
+
+void follow_run_move(RunDisplay &display, TaggedNode **const shown[kTowers], TaggedNode **source,
+                     TaggedNode **destination, const TaggedNode *disk, const TaggedNode *moved)
+{
+    if (display.kept != nullptr) {
+        follow_move(*display.kept, column_of(shown, source), column_of(shown, destination), disk,
+                    moved);
+    }
+}
+
+void end_run_display(RunDisplay &display)
+{
+    write_pending_or_exit(display.output, 4);
+    if (display.space != nullptr) {
+        unmap_run_space(display.space);
+    }
 }

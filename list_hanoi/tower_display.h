@@ -98,32 +98,39 @@ struct RunSpace {
     char bytes[kDisplayFileWrite];
 };
 
-// A run's space: an anonymous mapping, off the stack and the heap, so that
-// neither a small stack nor the heap's allocations feel it; null when none
-// could be made. unmap_run_space gives it back.
-RunSpace *map_run_space();
-void unmap_run_space(RunSpace *space);
+// ---- The displays of a run ----------------------------------------------
 
-// The column of `shown` (the three towers shown, in column order) that
-// shows `tower`; kTowers when none does.
-std::size_t column_of(TaggedNode **const shown[kTowers], TaggedNode *const *tower);
+// Where a Hanoi run's displays go: its output, in the run's space when one
+// could be mapped (kDisplay...Write at a time), else in `fallback`, a few
+// row lines; and the cells kept for them, or none (every display drawn
+// whole) when the space is missing or the towers do not allow it. Set up
+// by start_run_display and used in place until end_run_display.
+struct RunDisplay {
+    Output output;
+    KeptCells *kept;  // null: every display drawn whole
+    RunSpace *space;  // the run's mapping, or null
+    char fallback[4 * kMaxRowSize];
+};
 
-// Whether a run that moves disks among `source`, `destination` and `spare`
-// may keep the cells of the towers `shown`: the three moved are the three
+// Sets up the displays of a run that moves disks among `source`,
+// `destination` and `spare` and shows the towers `shown`: maps the run's
+// space, and keeps the towers' cells when the three moved are the three
 // shown, each given by its head (or empty), with at most kRunNodes nodes in
-// all.
-bool cells_can_be_kept(TaggedNode **const shown[kTowers], TaggedNode **source,
+// all. Can't fail: without a mapping the displays are drawn whole.
+void start_run_display(RunDisplay &display, TaggedNode **const shown[kTowers], TaggedNode **source,
                        TaggedNode **destination, TaggedNode **spare);
 
-// Renders the cells of the towers `shown` into `kept`, each from its tail.
-void start_kept_cells(KeptCells &kept, TaggedNode **const shown[kTowers]);
+// One display of the towers `shown`, from the kept cells or drawn whole, as
+// one piece of the run's output (on a terminal written at once; status 4
+// when a write fails).
+void show_run_display(RunDisplay &display, TaggedNode **const shown[kTowers]);
 
-// One display drawn from the kept cells: the bytes of put_display for the
-// towers they show, as one piece of `output` (status 4 when a write fails).
-void put_kept_display(Output &output, const KeptCells &kept);
+// The kept cells, if any, follow a move of `disk`, the head of the tower
+// *source, to the head of *destination as the node `moved`, a copy of its
+// tag and the low 32 bits of its value; `disk` is freed after this.
+void follow_run_move(RunDisplay &display, TaggedNode **const shown[kTowers], TaggedNode **source,
+                     TaggedNode **destination, const TaggedNode *disk, const TaggedNode *moved);
 
-// The cells follow a move of `disk`, the head of column `from`, to the head
-// of column `to` as the node `moved`, a copy of its tag and the low 32 bits
-// of its value; `disk` is freed after this.
-void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const TaggedNode *disk,
-                 const TaggedNode *moved);
+// Writes what the run's output holds (status 4 when that fails) and gives
+// the run's space back.
+void end_run_display(RunDisplay &display);

@@ -1,4 +1,7 @@
 // Doubly linked lists of two-letter texts, and their symmetric difference.
+//
+// The names are kept as the exercise gives them: TextNode and its fields,
+// add_tail, len, get, node_print and xor_find, and the file func.cpp.
 #pragma once
 
 #include <cstdint>

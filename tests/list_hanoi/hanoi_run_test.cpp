@@ -3,6 +3,7 @@
 #include "death_output.h"
 #include "hanoi_model.h"
 #include "heap_watch.h"
+#include "stdout_output.h"
 
 #include <gtest/gtest.h>
 

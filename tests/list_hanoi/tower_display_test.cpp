@@ -3,6 +3,7 @@
 #include "display_parser.h"
 #include "heap_watch.h"
 #include "pointer_text.h"
+#include "stdout_output.h"
 
 #include <gtest/gtest.h>
 

@@ -447,17 +447,19 @@ find_status() {
 }
 
 # Whether the pane shows display $shown's status line at line $place as
-# the model has it, paused or not, cut at the pane's columns.
+# the model has it, paused or not, cut at the pane's columns; a repeat's
+# reason, which follows, makes it longer.
 status_right() {
   local line=${screen[place]}
   expected_status "$shown" "$state"
   why="display $shown's status line: $status"
-  if [ "${#status}" -ge "$columns" ]; then
+  if [ "$reason" -eq 0 ]; then
+    mask "$status"
+    [ "$line" = "$masked" ]
+  elif [ "${#status}" -ge "$columns" ]; then
     [ "$line" = "${status:0:columns-1}>" ]
-  elif [ "$reason" -eq 1 ]; then
-    [[ $line == "$status"?* ]]
   else
-    [ "$line" = "$status" ]
+    [[ $line == "$status"?* ]]
   fi
 }
 
