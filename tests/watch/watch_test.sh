@@ -764,25 +764,28 @@ EOF
       grep -qF '[?1049l' "$tmp/frames"
     }
     poll frames_ended
-    declare -A first=()
+    first=()
     while read -r when piece; do
       if [[ $piece =~ ^\[2Ksecond\ $second\ \|\ display\ ([0-9]+)\ of ]]; then
-        first[${BASH_REMATCH[1]}]=${first[${BASH_REMATCH[1]}]:-${when/./}}
+        k=${BASH_REMATCH[1]}
+        first[k]=${first[k]:-${when/./}}
       elif [[ $piece == '[?1049l'* ]]; then
-        first[$((total + 1))]=${when/./}
+        first[total + 1]=${when/./}
       fi
     done <"$tmp/frames"
-    times=()
     for ((k = 1; k <= total + 1; k++)); do
-      [ -n "${first[$k]:-}" ] || fail "no frame of display $k (or no end) in the pane's output"
+      [ -n "${first[k]:-}" ] || fail "no frame of display $k (or no end) in the pane's output"
     done
+    times=()
     for ((k = 2; k < total; k++)); do
       times+=($((first[k + 1] - first[k])))
     done
     median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((${#times[@]} + 1) / 2))p")
     held=$((first[total + 1] - first[total]))
+    # The others stay their delay; a median far below it is no measure.
+    [ "$median" -ge 150000 ] || fail "displays 2 to $((total - 1)) stayed ${times[*]} us, not 0.2 s"
     [ "$held" -ge $((median * 5 / 2)) ] ||
-      fail "the last display stayed ${held} us, the others ${median} us (median of ${times[*]})"
+      fail "the last display stayed $held us, the others $median us (median of ${times[*]})"
     ;;
   Keys)
     # q and Ctrl-C each end the run at once, status 0, the terminal given
