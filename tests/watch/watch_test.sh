@@ -962,40 +962,47 @@ EOF
     [ ! -s "$tmp/stderr" ] || fail "standard error: $(<"$tmp/stderr")"
     ;;
   ReadError)
-    # Output that is not list_hanoi's whole run, from a list_hanoi that
-    # ends well: cut after its second display, the watcher plays the two
-    # and ends on a line that says the output could not be read and why;
-    # with no list at all, it says so before it plays, on standard error.
-    # Status 1 both ways. The stand-in runs the real list_hanoi on the clock
-    # that it is given.
-    find_second five_nodes
+    # Output that is not list_hanoi's whole run: cut after its second
+    # display by a list_hanoi that ends well, the watcher plays the two and
+    # ends on a line that says the output could not be read and why; a
+    # third display changed, the reader stops there and list_hanoi, ended
+    # by the pipe it writes into, has a status: the line still names the
+    # fault first. With no list at all, it says so before it plays, on
+    # standard error. Status 1 every way. The stand-in runs the real
+    # list_hanoi on the clock that it is given, a run of 10 nodes, more
+    # than the pipes hold.
+    find_second ten_nodes
     total=$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))
     pane_programs=$tmp/stand-in
     mkdir "$pane_programs"
-    for kind in cut garbage; do
+    declare -A filter=(
+      [cut]='{ print } /^$/ && ++n == 2 { exit }'
+      [changed]='n == 2 && !changed { sub(/data/, "date"); changed = 1 } { print } /^$/ { n++ }'
+    )
+    for kind in cut changed garbage; do
       {
-        printf '#!/bin/bash\n'
-        if [ "$kind" = cut ]; then
-          printf '%q | awk %q\nexit 0\n' "$build/bin/list_hanoi" '{ print } /^$/ && ++n == 2 { exit }'
-        else
+        printf '#!/bin/bash\nset -o pipefail\n'
+        if [ "$kind" = garbage ]; then
           printf 'printf %q\n' 'Generated linked list (method of head)\nno list here\n'
+        else
+          printf '%q | awk %q\n' "$build/bin/list_hanoi" "${filter[$kind]}"
         fi
       } >"$pane_programs/list_hanoi"
       chmod +x "$pane_programs/list_hanoi"
       start_pane 120 40 --at "$second" --delay 0
       poll ended
-      if [ "$kind" = cut ]; then
-        capture
-        closing="=== list_hanoi's output could not be read after display 2 of $total: "
-        line=$(grep -F -- "$closing" <<<"$last_capture")
-        [[ $line == "$closing"?* ]] || fail "$kind: no closing line \"$closing...\""
-        [ ! -s "$tmp/stderr" ] || fail "$kind: standard error: $(<"$tmp/stderr")"
-        check_end 1 "$line"
-      else
+      if [ "$kind" = garbage ]; then
         closing="$say: list_hanoi's output at second $second could not be read: "
         [[ $(<"$tmp/stderr") == "$closing"?*' (status 0)' ]] ||
           fail "$kind: standard error: $(<"$tmp/stderr")"
         check_end 1 ''
+      else
+        capture
+        closing="=== list_hanoi's output could not be read after display 2 of $total: line "
+        line=$(grep -F -- "$closing" <<<"$last_capture")
+        [[ $line == "$closing"?* ]] || fail "$kind: no closing line \"$closing...\""
+        [ ! -s "$tmp/stderr" ] || fail "$kind: standard error: $(<"$tmp/stderr")"
+        check_end 1 "$line"
       fi
       stop_pane
     done
