@@ -1,27 +1,45 @@
 # shellcheck shell=bash
-# Functions that the subcommand scripts of linked-demos (run-demos, save-run,
-# watch-hanoi, draw-demos) share; sourced, not run. linked-demos exports
-# where the programs are (DEMOS_BIN), where the clock fixer is (DEMOS_LIB)
-# and the words that start every message (DEMOS_SAY: "linked-demos run", or
-# "make run" when make runs it); they are read into bin, lib and say here.
-# The caller sets `at`, the second that time() answers (seconds since the
-# epoch).
+# demo-lib.sh: what the subcommand scripts of linked-demos (run-demos,
+# save-run, watch-hanoi, draw-demos) share: the messages and how they spell
+# an option, the checks of a value, of the tools and of the temporary
+# folder, the programs run on a fixed clock, the processes' ends, and the
+# size of a list_hanoi run. Sourced, not run: sourcing it defines these
+# functions and sets nothing else.
+#
+# A function takes what it works on as its arguments. The environment that
+# linked-demos exports is read only where a function's comment says so:
+#   DEMOS_BIN  the programs' folder (list_xor, list_hanoi, bst_demo);
+#   DEMOS_LIB  the command's private folder: the clock fixer
+#              libfixed_time.so, find_second and read-output;
+#   DEMOS_SAY  the words that start every message ("linked-demos run", or
+#              "make run" when make runs it, which names the options as
+#              make's variables); the running script's name when unset.
 # A variable that a function sets for its caller is named by the caller and
 # reached through a nameref whose own name ends in _ref, which no caller's
 # variable does.
 
-# A relative folder is looked up where it is, whatever CDPATH says.
-unset CDPATH
-scripts_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-fixer=libfixed_time.so
-bin=${DEMOS_BIN:-}
-lib=${DEMOS_LIB:-}
-say=${DEMOS_SAY:-linked-demos}
+# ---- Messages and options ---------------------------------------------------
+
+# Prints the words that start every message: DEMOS_SAY, or the running
+# script's name.
+say_words() {
+  printf '%s' "${DEMOS_SAY:-${0##*/}}"
+}
+
+# Writes one line on standard error: the words of say_words, a colon, and
+# the printf format $1 filled with the arguments after it.
+complain() {
+  local format=$1
+  shift
+  # shellcheck disable=SC2059 # the caller's format
+  printf "%s: $format\n" "$(say_words)" "$@" >&2
+  return 0
+}
 
 # Whether the messages are those of a make target: DEMOS_SAY starts with
 # "make ", and the options are then named as make's variables.
 from_make() {
-  [[ $say == 'make '* ]]
+  [[ ${DEMOS_SAY:-} == 'make '* ]]
 }
 
 # Prints the name that the messages give the option $1 (--at): the option
@@ -35,28 +53,9 @@ option_name() {
   fi
 }
 
-# Fails, saying so, unless the value $2 of the option $1 matches the pattern
-# $3; $4 is an example of a good value, $5 what the value is.
-check_value() {
-  [[ $2 =~ $3 ]] && return
-  if from_make; then
-    printf '%s: %s must be %s, such as %s=%s\n' "$say" "$(option_name "$1")" "$5" \
-      "$(option_name "$1")" "$4" >&2
-  else
-    printf '%s: %s takes %s, such as %s %s\n' "$say" "$1" "$5" "$1" "$4" >&2
-  fi
-  return 1
-}
-
-# Fails, saying so, unless $1, the value of --at, is a number of seconds
-# since the epoch.
-check_seconds() {
-  check_value --at "$1" '^[0-9]{1,18}$' "$EPOCHSECONDS" 'a number of seconds since the epoch'
-}
-
-# Prints the option $1 set to $2 as the messages spell it: "--at 5", or
-# make's "AT=5" when make runs the scripts. An empty or missing $2 is a bare
-# switch: "--force", or make's "FORCE=1".
+# Prints the option $1 (at) set to $2 as the messages spell it: "--at 5",
+# or make's "AT=5" when make runs the scripts. An empty or missing $2 is a
+# bare switch: "--force", or make's "FORCE=1".
 spell_option() {
   if from_make; then
     printf '%s=%s' "${1^^}" "${2:-1}"
@@ -83,6 +82,68 @@ command_line() {
   printf '%s' "$line"
 }
 
+# Fails, saying so, unless the value $2 of the option $1 (--delay) matches
+# the pattern $3; $4 is an example of a good value, $5 what the value is
+# ("a number of seconds").
+check_value() {
+  [[ $2 =~ $3 ]] && return
+  complain '%s takes %s, such as %s' "$(option_name "$1")" "$5" "$(spell_option "${1#--}" "$4")"
+  return 1
+}
+
+# Fails, saying so, unless the value $2 of the option $1 is a whole number
+# from 0 to $3 (digits only; leading zeros are allowed); $4 is an example,
+# $5 what the number is. A number past $3 is named out of range, with the
+# range.
+check_number() {
+  check_value "$1" "$2" '^[0-9]+$' "$4" "$5" || return 1
+  local digits
+  [[ $2 =~ ^0*([0-9]+)$ ]]
+  digits=${BASH_REMATCH[1]}
+  if [ "${#digits}" -gt "${#3}" ] || { [ "${#digits}" -eq "${#3}" ] && [[ $digits > $3 ]]; }; then
+    complain '%s is out of range: %s takes %s from 0 to %s' "$(spell_option "${1#--}" "$2")" \
+      "$(option_name "$1")" "$5" "$3"
+    return 1
+  fi
+}
+
+# Fails, saying so, unless $1, the value of --at, is a number of seconds
+# since the epoch that the programs' clock can be fixed at: 0 to
+# 999,999,999,999,999,999.
+check_seconds() {
+  check_number --at "$1" 999999999999999999 "$EPOCHSECONDS" 'a number of seconds since the epoch'
+}
+
+# Writes the printf format $2, filled with the arguments after it, to
+# standard output. Fails when the write does, setting the variable named $1
+# to the reason: the system's words for the error ("No space left on
+# device"), "Broken pipe" when the reader of a pipe has left, whatever
+# SIGPIPE's disposition, "Bad file descriptor" when standard output is
+# closed.
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
+print_out() {
+  local -n reason_ref=$1
+  local format=$2 said="" status
+  shift 2
+  # The write is made in a subshell, whose standard error holds printf's
+  # message and whose SIGPIPE kills only itself; descriptor 3 carries the
+  # standard output into it.
+  # shellcheck disable=SC2059 # the caller's format
+  { said=$({ printf "$format" "$@" >&3; } 2>&1); } 2>/dev/null 3>&1
+  status=$?
+  if [ "$status" -eq 0 ]; then
+    return 0
+  fi
+  if [ "$status" -eq 141 ]; then
+    reason_ref='Broken pipe'
+  elif [ -n "$said" ]; then
+    reason_ref=${said##*: }
+  else
+    reason_ref='Bad file descriptor'
+  fi
+  return 1
+}
+
 # Prints "1 node" or "N nodes" for the number $1.
 node_count() {
   if [ "$1" -eq 1 ]; then
@@ -92,70 +153,152 @@ node_count() {
   fi
 }
 
-# Prints the full path of the program $1 in the folder $2 (the programs'
-# folder when $2 is not given), or fails saying that it was not built.
+# ---- What a script needs ----------------------------------------------------
+
+# Fails, naming the first of the tools $1... that no folder of PATH holds.
+need_tools() {
+  local tool
+  for tool; do
+    if ! type -P -- "$tool" >/dev/null; then
+      complain 'needs %s, which is not on PATH' "$tool"
+      return 1
+    fi
+  done
+}
+
+# Prints the full path of the program $1 in the folder $2 (DEMOS_BIN when
+# $2 is not given), or fails saying that it was not built.
 built() {
-  local path=${2-$bin}/$1
+  local path=${2-${DEMOS_BIN:-}}/$1
   if [ ! -x "$path" ]; then
-    printf '%s: %s was not built\n' "$say" "$path" >&2
+    complain '%s was not built' "$path"
     return 1
   fi
   printf '%s' "$path"
 }
 
-# Runs a command with time() answering $at. The loader splits LD_PRELOAD at
-# blanks and colons, so it holds the fixer's bare name, which the loader looks
-# up along LD_LIBRARY_PATH; that splits only at colons and semicolons.
-# shellcheck disable=SC2154 # at is the caller's
-on_fixed_clock() {
-  env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$@"
+# Makes a new folder in TMPDIR (/tmp when TMPDIR is unset or empty) whose
+# name starts with $2 and sets the variable named $1 to its path; fails
+# with one line that names TMPDIR and what is wrong with it.
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
+temp_folder() {
+  local -n folder_ref=$1
+  local parent=${TMPDIR:-/tmp} made where
+  if made=$(mktemp -d -- "$parent/$2.XXXXXX" 2>&1); then
+    folder_ref=$made
+    return
+  fi
+  if [ -n "${TMPDIR:-}" ]; then
+    where="TMPDIR=$TMPDIR"
+  else
+    where="/tmp (TMPDIR is unset)"
+  fi
+  complain 'cannot make a temporary folder in %s: %s' "$where" "${made##*: }"
+  return 1
 }
 
-# Starts the program $2 in the background with time() answering $at, its
-# standard output into the file $3 and, when $4 is given, its standard
-# error into the file $4; sets the variable named $1 to its process id. The
-# start is a simple command, so that once env has run the program that id
-# is the program's own, which a kill reaches. Assignments before the call,
-# such as PRELOAD_NOTES=..., reach the program's environment.
+# Fails with temp_folder's line unless a temporary folder can be made now;
+# leaves nothing behind.
+check_temp_folder() {
+  local probe
+  temp_folder probe check && rmdir -- "$probe"
+}
+
+# Makes the descriptor $1 (1 or 2) wait when it is full, where a
+# non-blocking one would fail with EAGAIN: a non-blocking pipe, fifo or
+# terminal is opened again through /proc, the new open being blocking and
+# the caller's own left as it is. A pipe is first opened for reading and
+# writing too, so that the new writing end never waits for a reader; it is
+# closed at once, so that a reader that leaves is seen as before. Fails for
+# a non-blocking descriptor of another kind, such as a socket.
+blocking_output() {
+  local key value flags=0 spare
+  if [ -r "/proc/self/fdinfo/$1" ]; then
+    while read -r key value; do
+      if [ "$key" = flags: ]; then
+        flags=$value
+      fi
+    done <"/proc/self/fdinfo/$1"
+  fi
+  # O_NONBLOCK is 04000 on Linux.
+  if (((8#$flags & 8#4000) == 0)); then
+    return 0
+  fi
+  if [ -p "/proc/self/fd/$1" ]; then
+    exec {spare}<>"/proc/self/fd/$1" || return 1
+  elif [ ! -t "$1" ]; then
+    return 1
+  fi
+  case $1 in
+    1) exec 1>/proc/self/fd/1 ;;
+    2) exec 2>/proc/self/fd/2 ;;
+    *) return 1 ;;
+  esac
+  if [ -n "${spare:-}" ]; then
+    exec {spare}>&-
+  fi
+}
+
+# ---- The programs on a fixed clock ------------------------------------------
+
+# Runs a command with time() answering the second $1; the command and its
+# arguments follow. The clock fixer is loaded from DEMOS_LIB. The loader
+# splits LD_PRELOAD at blanks and colons, so it holds the fixer's bare
+# name, which the loader looks up along LD_LIBRARY_PATH; that splits only
+# at colons and semicolons.
+on_fixed_clock() {
+  env FIXED_TIME="$1" LD_LIBRARY_PATH="${DEMOS_LIB:-}" LD_PRELOAD=libfixed_time.so "${@:2}"
+}
+
+# Starts the program $3 in the background with time() answering the second
+# $2, its standard output into the file $4 and, when $5 is given, its
+# standard error into the file $5; sets the variable named $1 to its
+# process id. The start is a simple command, so that once env has run the
+# program that id is the program's own, which a kill reaches. Assignments
+# before the call, such as PRELOAD_NOTES=..., reach the program's
+# environment. The clock fixer is loaded from DEMOS_LIB.
 # shellcheck disable=SC2034 # a nameref sets the caller's variable
 start_on_fixed_clock() {
   local -n started_ref=$1
-  if [ $# -ge 4 ]; then
-    env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$2" >"$3" 2>"$4" &
+  if [ $# -ge 5 ]; then
+    env FIXED_TIME="$2" LD_LIBRARY_PATH="${DEMOS_LIB:-}" LD_PRELOAD=libfixed_time.so "$3" \
+      >"$4" 2>"$5" &
   else
-    env FIXED_TIME="$at" LD_LIBRARY_PATH="$lib" LD_PRELOAD="$fixer" "$2" >"$3" &
+    env FIXED_TIME="$2" LD_LIBRARY_PATH="${DEMOS_LIB:-}" LD_PRELOAD=libfixed_time.so "$3" >"$4" &
   fi
   started_ref=$!
 }
 
-# Starts the program $4 as start_on_fixed_clock does, its standard output
-# into a fifo in a temporary folder of its own, and opens the fifo for
-# reading: sets the variables named $1 (the process id) and $2 (the
-# descriptor to read from). The variable named $3 holds the folder while it
-# is there, for a cleanup trap, and is emptied once it is removed, as soon
-# as both ends are open.
+# Starts the program $5 on the clock of second $4 as start_on_fixed_clock
+# does, its standard output into a fifo in a temporary folder of its own
+# (temp_folder), and opens the fifo for reading: sets the variables named
+# $1 (the process id) and $2 (the descriptor to read from). The variable
+# named $3 holds the folder while it is there, for a cleanup trap, and is
+# emptied once it is removed, as soon as both ends are open.
 # shellcheck disable=SC2034 # a nameref sets the caller's variable
 start_into_fifo() {
   local -n fifo_fd_ref=$2 fifo_folder_ref=$3
-  fifo_folder_ref=$(mktemp -d) || return 1
-  mkfifo "$fifo_folder_ref/out" || return 1
-  start_on_fixed_clock "$1" "$4" "$fifo_folder_ref/out"
+  temp_folder "$3" fifo || return 1
+  mkfifo -- "$fifo_folder_ref/out" || return 1
+  start_on_fixed_clock "$1" "$4" "$5" "$fifo_folder_ref/out"
   exec {fifo_fd_ref}<"$fifo_folder_ref/out"
-  rm -rf "$fifo_folder_ref"
+  rm -rf -- "$fifo_folder_ref"
   fifo_folder_ref=
 }
 
-# Fails, telling who asked, unless the clock fixer loads into the program
-# $2: a run on the real clock would not be the run of the second named. The
-# loader's trace names every object it maps.
+# Fails, saying so, unless the clock fixer of DEMOS_LIB loads into the
+# program $1: a run on the real clock would not be the run of the second
+# named. The loader's trace names every object it maps.
 check_fixer() {
-  if ! on_fixed_clock LD_TRACE_LOADED_OBJECTS=1 "$2" 2>&1 |
-    grep -qF "$fixer => $lib/$fixer ("; then
-    printf '%s: the clock fixer %s could not be loaded' "$1" "$lib/$fixer" >&2
-    printf ' (a folder whose path holds a colon or a semicolon cannot be searched)\n' >&2
+  if ! on_fixed_clock 0 LD_TRACE_LOADED_OBJECTS=1 "$1" 2>&1 |
+    grep -qF "libfixed_time.so => ${DEMOS_LIB:-}/libfixed_time.so ("; then
+    complain 'the clock fixer %s could not be loaded (a folder whose path holds a colon or a semicolon cannot be searched)' \
+      "${DEMOS_LIB:-}/libfixed_time.so"
     return 1
   fi
 }
+
+# ---- Processes and the script's end -----------------------------------------
 
 # Stops the program whose process id is $1 and waits for it; a program that
 # has ended already is only waited for. Returns its status.
@@ -177,30 +320,34 @@ reap() {
 }
 
 # Sets the traps every script ends by: the function $1 runs however the
-# script ends, an interrupt (Ctrl-C) ends it with status 130, a TERM or a
-# hang-up with 143.
+# script ends; an interrupt (SIGINT, Ctrl-C) ends it with status 130, a
+# hang-up (SIGHUP) with 129 and a SIGTERM with 143, the statuses of a shell
+# that each signal kills before its traps are set.
 on_exit() {
   # shellcheck disable=SC2064 # the function's name is taken now
   trap "$1" EXIT
   trap 'exit 130' INT
-  trap 'exit 143' TERM HUP
+  trap 'exit 129' HUP
+  trap 'exit 143' TERM
 }
 
-# Reads list_hanoi's output, as far as the start of its Towers of Hanoi run,
-# and prints "NODES BYTES KIND": the size of the whole output, to the byte
-# when KIND is "exact" (hanoi-size.awk tells when it is not). Fails when the
-# text read stops before the run starts.
+# ---- The size of a list_hanoi run -------------------------------------------
+
+# Reads list_hanoi's output on standard input, as far as the start of its
+# Towers of Hanoi run, and prints "NODES BYTES KIND DISPLAYS": the size of
+# the whole output, to the byte when KIND is "exact" ("at-least" when an
+# address is wider than the cells count it, "about" past 2^53 bytes), and
+# the number of displays as displays prints it. Fails when the text read
+# stops before the run starts.
 hanoi_size() {
-  LC_ALL=C awk -f "$scripts_dir/hanoi-size.awk"
+  local size nodes
+  size=$(LC_ALL=C awk -f "${BASH_SOURCE[0]%/*}/hanoi-size.awk") || return 1
+  nodes=${size%% *}
+  printf '%s %s\n' "$size" "$(displays "$nodes")"
 }
 
-# Prints a size given as BYTES KIND: "356,012,237 bytes (356 MB)".
-size_text() {
-  LC_ALL=C awk -v mode=text -v bytes="$1" -v kind="$2" -f "$scripts_dir/sizes.awk"
-}
-
-# The number of displays that a run of n nodes writes: 2^n + 2^m - 2, with m
-# half of n rounded up. Past 62 nodes it is given as that sum.
+# The number of displays that a run of $1 nodes writes: 2^n + 2^m - 2, with
+# m half of n rounded up. Past 62 nodes it is given as that sum.
 displays() {
   local n=$1 m=$((($1 + 1) / 2))
   if [ "$n" -le 62 ]; then
@@ -208,4 +355,31 @@ displays() {
   else
     printf '2^%d + 2^%d - 2' "$n" "$m"
   fi
+}
+
+# Prints the whole number $1 with its digits in groups of three
+# ("1,049,598"); any other text as it is.
+grouped() {
+  LC_ALL=C awk -v mode=count -v count="$1" -f "${BASH_SOURCE[0]%/*}/sizes.awk"
+}
+
+# Prints a size given as BYTES KIND: "356,012,237 bytes (356 MB)".
+size_text() {
+  LC_ALL=C awk -v mode=text -v bytes="$1" -v kind="$2" -f "${BASH_SOURCE[0]%/*}/sizes.awk"
+}
+
+# Whether $1 bytes, rounded up to whole blocks of $2 bytes, fit in the $3
+# bytes free.
+fits() {
+  local answer
+  answer=$(LC_ALL=C awk -v mode=fits -v bytes="$1" -v block="$2" -v free="$3" \
+    -f "${BASH_SOURCE[0]%/*}/sizes.awk") && [ "$answer" = yes ]
+}
+
+# Prints the progress line of a write begun at the time $4 that has written
+# $1 of $2 bytes by the time $5 (times in seconds, with a fraction), its
+# bar $3 characters wide.
+progress_line() {
+  LC_ALL=C awk -v mode=bar -v done="$1" -v total="$2" -v width="$3" -v start="$4" -v now="$5" \
+    -f "${BASH_SOURCE[0]%/*}/sizes.awk"
 }

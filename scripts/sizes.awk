@@ -1,18 +1,21 @@
-# Sizes as the scripts show them, given as -v variables:
-#   mode=text  bytes, kind (as hanoi-size.awk gives it): "356,012,237 bytes
-#              (356 MB)", "at least ...", "about 3.72e+21 bytes (3.72 ZB)",
-#              or "712 bytes" under 1 kB;
-#   mode=fits  bytes, block, free: exits 0 when bytes, rounded up to whole
-#              blocks of `block` bytes, are at most `free`, 1 otherwise;
-#   mode=bar   done, total, start, now (times in seconds), width: the
-#              progress line of a write begun at `start`, its bar `width`
-#              characters wide.
+# sizes.awk: sizes and counts as the scripts show them, one mode a run,
+# chosen and fed by -v variables:
+#   mode=text   bytes, kind (exact, at-least or about, as the size of a run
+#               is given): "356,012,237 bytes (356 MB)", "at least ...",
+#               "about 3.72e+21 bytes (3.72 ZB)", or "712 bytes" under 1 kB;
+#   mode=count  count: a whole number with its digits in groups of three,
+#               "1,049,598"; any other text as it is;
+#   mode=fits   bytes, block, free: prints "yes" when bytes, rounded up to
+#               whole blocks of `block` bytes, are at most `free`, "no"
+#               otherwise;
+#   mode=bar    done, total, start, now (times in seconds), width: the
+#               progress line of a write begun at `start`, its bar `width`
+#               characters wide.
 # The units are decimal: 1 kB is 1000 bytes, 1 MB 1000 kB, and so on.
 
-# The bytes with their digits in groups of three: 356,012,237.
-function grouped(bytes,    digits, out)
+# The digits of the text `digits` in groups of three: 356,012,237.
+function grouped(digits,    out)
 {
-    digits = sprintf("%.0f", bytes)
     out = ""
     while (length(digits) > 3) {
         out = "," substr(digits, length(digits) - 2) out
@@ -47,35 +50,59 @@ function clock(seconds,    whole)
     return sprintf("%d:%02d", int(whole / 60), whole % 60)
 }
 
+function text_mode(    least)
+{
+    least = kind == "at-least" ? "at least " : ""
+    if (kind == "about")
+        printf "about %.3g bytes (%s)\n", bytes, human(bytes)
+    else if (bytes < 1000)
+        printf "%s%.0f bytes\n", least, bytes
+    else
+        printf "%s%s bytes (%s)\n", least, grouped(sprintf("%.0f", bytes)), human(bytes)
+}
+
+# The count is taken as text, so that no digit is lost to a floating point
+# number past 2^53.
+function count_mode()
+{
+    print count ~ /^[0-9]+$/ ? grouped(count) : count
+}
+
+function fits_mode(    blocks)
+{
+    blocks = int(bytes / block)
+    if (blocks * block < bytes)
+        blocks++
+    print blocks * block <= free + 0 ? "yes" : "no"
+}
+
+function bar_mode(    fraction, filled, bar, i, line, rate)
+{
+    fraction = total > 0 ? done / total : 1
+    if (fraction > 1)
+        fraction = 1
+    filled = int(fraction * width)
+    bar = ""
+    for (i = 0; i < width; i++)
+        bar = bar (i < filled ? "#" : "-")
+    line = sprintf("[%s] %3d%% %s of %s", bar, int(fraction * 100), human(done), human(total))
+    if (now > start && done > 0) {
+        rate = done / (now - start)
+        line = line sprintf("  %s/s  %s left", human(rate), clock((total - done) / rate))
+    }
+    print line
+}
+
 BEGIN {
-    if (mode == "text") {
-        if (kind == "about")
-            printf "about %.3g bytes (%s)\n", bytes, human(bytes)
-        else if (bytes < 1000)
-            printf "%s%.0f bytes\n", kind == "at-least" ? "at least " : "", bytes
-        else
-            printf "%s%s bytes (%s)\n", kind == "at-least" ? "at least " : "", grouped(bytes),
-                human(bytes)
-    } else if (mode == "fits") {
-        blocks = int(bytes / block)
-        if (blocks * block < bytes)
-            blocks++
-        exit blocks * block <= free + 0 ? 0 : 1
-    } else if (mode == "bar") {
-        fraction = total > 0 ? done / total : 1
-        if (fraction > 1)
-            fraction = 1
-        filled = int(fraction * width)
-        bar = ""
-        for (i = 0; i < width; i++)
-            bar = bar (i < filled ? "#" : "-")
-        line = sprintf("[%s] %3d%% %s of %s", bar, int(fraction * 100), human(done), human(total))
-        if (now > start && done > 0) {
-            rate = done / (now - start)
-            line = line sprintf("  %s/s  %s left", human(rate), clock((total - done) / rate))
-        }
-        print line
-    } else {
+    if (mode == "text")
+        text_mode()
+    else if (mode == "count")
+        count_mode()
+    else if (mode == "fits")
+        fits_mode()
+    else if (mode == "bar")
+        bar_mode()
+    else {
         print "sizes.awk: no mode " mode > "/dev/stderr"
         exit 2
     }

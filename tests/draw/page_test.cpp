@@ -524,11 +524,12 @@ TEST_P(Draws, PicturesHoldWhatTheProgramsPrinted)
                               (out / "index.html").string() + "\n");
     const Page page = read_page(out / "index.html");
     // Every picture written is on the page, every picture named is written,
-    // and nothing else is in the folder.
+    // and nothing else is in the folder but the list of the files drawn.
     std::set<std::string> files;
     for (const auto &entry : fs::directory_iterator(out)) {
         files.insert(entry.path().filename().string());
     }
+    EXPECT_EQ(files.erase(".linked-demos-draw"), 1U);
     std::set<std::string> named = {"index.html"};
     for (const PageFigure &figure : page.figures) {
         if (!figure.file.empty()) {

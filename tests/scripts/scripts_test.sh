@@ -13,7 +13,7 @@ scripts=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../scripts" && pwd) || exit 1
 # shellcheck source-path=SCRIPTDIR/../../scripts source=demo-lib.sh
 . "$scripts/demo-lib.sh"
 program=$build/bin/list_hanoi
-lib=$build/lib
+export DEMOS_BIN=$build/bin DEMOS_LIB=$build/lib
 cmd=$build/bin/linked-demos
 export LC_ALL=C
 # Nothing of the caller's reaches the runs: no notes file of its own, no
@@ -51,7 +51,7 @@ work=$(mktemp -d "$parent/scripts test.XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 
 # The bytes in groups of three, as the scripts show them.
-grouped() {
+in_groups() {
   sed -e ':a' -e 's/\([0-9]\)\([0-9]\{3\}\)\($\|,\)/\1,\2\3/' -e 'ta' <<<"$1"
 }
 
@@ -59,9 +59,8 @@ grouped() {
 # from the program with the clock fixer preloaded; the run must draw $3
 # nodes, which also shows that the fixer loaded.
 direct_run() {
-  at=$1
-  check_fixer scripts_test "$program" || exit 1
-  on_fixed_clock "$program" >"$2"
+  check_fixer "$program" || exit 1
+  on_fixed_clock "$1" "$program" >"$2"
   local length
   length=$(grep -m 1 '^Length of linked list is: ' "$2")
   if [ "${length##*: }" != "$3" ]; then
@@ -73,7 +72,7 @@ direct_run() {
 # The output of list_hanoi at second $1 on the fixed clock, its errors
 # dropped (a reader that leaves early ends it).
 on_fixed_clock_at() {
-  at=$1 on_fixed_clock "$program" 2>/dev/null
+  on_fixed_clock "$1" "$program" 2>/dev/null
 }
 
 # The output with every address replaced by 0x: addresses are no contract.
@@ -99,7 +98,8 @@ case $case in
   SizeMatchesWholeRuns)
     while read -r second nodes; do
       direct_run "$second" "$work/run.txt" "$nodes"
-      expect_eq "size of the run at $second" "$nodes $(stat -c %s "$work/run.txt") exact" \
+      expect_eq "size of the run at $second" \
+        "$nodes $(stat -c %s "$work/run.txt") exact $(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))" \
         "$(hanoi_size <"$work/run.txt")"
     done <<EOF
 $empty_second 0
@@ -130,7 +130,7 @@ EOF
       fail "the lines shown are not the run's first 300: $(wc -l <"$work/cut.txt") lines"
     fi
     expect_eq "cut line" \
-      "=== list_hanoi stopped after its first 300 lines: its 9 nodes make 542 displays, $(grouped "$bytes") bytes (489 kB) in all." \
+      "=== list_hanoi stopped after its first 300 lines: its 9 nodes make 542 displays, $(in_groups "$bytes") bytes (489 kB) in all." \
       "$(grep '^=== list_hanoi stopped' "$work/shown.txt")"
     expect_eq "keeping line" \
       "=== To keep the whole run in a file: linked-demos save --at $nine_node_second" \
@@ -186,8 +186,8 @@ EOF
     expect_eq "save status" 0 "$?"
     expect_eq "save standard error" "" "$(cat "$work/errors.txt")"
     expect_eq "save standard output" \
-      "=== list_hanoi at second $sixteen_node_second: 16 nodes, $(grouped "$bytes") bytes (82.6 MB), into $out
-=== $(grouped "$bytes") bytes (82.6 MB) written to $out" "$(cat "$work/said.txt")"
+      "=== list_hanoi at second $sixteen_node_second: 16 nodes, $(in_groups "$bytes") bytes (82.6 MB), into $out
+=== $(in_groups "$bytes") bytes (82.6 MB) written to $out" "$(cat "$work/said.txt")"
     expect_eq "bytes saved" "$bytes" "$(stat -c %s "$out")"
     if ! masked "$work/direct.txt" | cmp -s - <(masked "$out"); then
       fail "the saved run differs from the program's own output"
@@ -390,7 +390,7 @@ END
     "$cmd" save --at "$one_node_second" --out "$work/out/link" >"$work/said.txt" 2>"$work/errors.txt"
     expect_eq "save status" 0 "$?"
     expect_eq "save standard error" "" "$(cat "$work/errors.txt")"
-    expect_eq "first line" "=== list_hanoi at second $one_node_second: 1 node, $(grouped "$(stat -c %s "$work/direct.txt")") bytes (1.14 kB), into $work/out/run.txt (replacing the file there, its mode 640 kept; its 1 other name keeps what it held)" \
+    expect_eq "first line" "=== list_hanoi at second $one_node_second: 1 node, $(in_groups "$(stat -c %s "$work/direct.txt")") bytes (1.14 kB), into $work/out/run.txt (replacing the file there, its mode 640 kept; its 1 other name keeps what it held)" \
       "$(head -n 1 "$work/said.txt")"
     expect_eq "mode" 640 "$(stat -c %a "$work/out/run.txt")"
     expect_eq "the link" run.txt "$(readlink "$work/out/link")"
@@ -414,7 +414,7 @@ END
       if ! grep -qE $'\r\\[[#-]{10,40}\\] +[0-9]+% [0-9.]+ [kMG]?B of 82\\.6 MB' "$work/terminal.txt"; then
         fail "no progress line on the terminal: $(head -c 600 "$work/terminal.txt" | od -c | head -20)"
       fi
-      bytes=$(grouped "$(stat -c %s "$work/run.txt")")
+      bytes=$(in_groups "$(stat -c %s "$work/run.txt")")
       expect_eq "standard output" "=== list_hanoi at second $sixteen_node_second: 16 nodes, $bytes bytes (82.6 MB), into $work/run.txt
 === $bytes bytes (82.6 MB) written to $work/run.txt" "$(cat "$work/said.txt")"
     fi
@@ -434,7 +434,7 @@ END
       fi
     done <<END
 make save||make save: AT=<seconds> or NODES=<n> names the run to keep, such as make save AT=$now or make save NODES=5
-make save|12x|make save: AT must be a number of seconds since the epoch, such as AT=$now
+make save|12x|make save: AT takes a number of seconds since the epoch, such as AT=$now
 ||linked-demos save: --at <seconds> or --nodes <n> names the run to keep, such as linked-demos save --at $now or linked-demos save --nodes 5
 END
     expect_empty_folder "$work/here"
@@ -461,7 +461,7 @@ END
 |walk|2|linked-demos: no subcommand walk \(run, save, watch or draw; linked-demos --help tells more\)
 |run,--at,12x|2|linked-demos run: --at takes a number of seconds since the epoch, such as --at #
 |run,--at=1e9|2|linked-demos run: --at takes a number of seconds since the epoch, such as --at #
-|run,--at,1234567890123456789|2|linked-demos run: --at takes a number of seconds since the epoch, such as --at #
+|run,--at,1234567890123456789|2|linked-demos run: --at 1234567890123456789 is out of range: --at takes a number of seconds since the epoch from 0 to 999999999999999999
 |run,--nodes,four|2|linked-demos run: --nodes takes a number of nodes, such as --nodes 4
 |run,--nodes|2|linked-demos run: --nodes needs a value
 |run,--out,x|2|linked-demos run: no option --out for run \(linked-demos --help lists them\)
@@ -469,11 +469,11 @@ END
 |save,--at,1767225600,--force|2|linked-demos save: no option --force for save \(linked-demos --help lists them\)
 |save,--at,1767225600,--out=|2|linked-demos save: --out names nothing
 |watch,--delay,1s|2|linked-demos watch: --delay takes a number of seconds, such as --delay 0.5
-|watch,--force=1|2|linked-demos watch: --force takes no value
+|watch,--force=1|2|linked-demos watch: --force is a switch: --force turns it on
 |draw,--at,1767225600,--delay,1|2|linked-demos draw: no option --delay for draw \(linked-demos --help lists them\)
-make run|run,--nodes,x|2|make run: NODES must be a number of nodes, such as NODES=4
-make watch|watch,--delay,.5|2|make watch: DELAY must be a number of seconds, such as DELAY=0.5
-make watch|watch,--force=2|2|make watch: FORCE must be 1 \(or 0, the default\)
+make run|run,--nodes,x|2|make run: NODES takes a number of nodes, such as NODES=4
+make watch|watch,--delay,.5|2|make watch: DELAY takes a number of seconds, such as DELAY=0.5
+make watch|watch,--force=2|2|make watch: FORCE is a switch: FORCE=1 turns it on
 |run,--nodes,60,--at,999999999999999990|1|linked-demos run: no second from 999999999999999990 to 999999999999999999 draws 60 nodes
 END
     expect_empty_folder "$work/here"
@@ -607,15 +607,15 @@ END
       # "[node] data: [value] s[tag]|", the node padded to 14 characters.
       rest="] data: [${line#*] data: [}"
       cell=$((16 + ${#rest}))
-      pattern="^=== list_hanoi stopped after its first 300 lines: its $nodes nodes make ([0-9]+) displays, (about [0-9.]+e\+[0-9]+|[0-9,]+) bytes \([0-9.]+ [kMGTPE]B\) in all\.$"
+      pattern="^=== list_hanoi stopped after its first 300 lines: its $nodes nodes make ([0-9,]+) displays, (about [0-9.]+e\+[0-9]+|[0-9,]+) bytes \([0-9.]+ [kMGTPE]B\) in all\.$"
       if ! [[ $cut =~ $pattern ]]; then
         fail "cut line of $nodes nodes: $cut"
         continue
       fi
-      expect_eq "displays of $nodes nodes" "$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))" \
-        "${BASH_REMATCH[1]}"
+      shows=$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))
+      expect_eq "displays of $nodes nodes" "$(in_groups "$shows")" "${BASH_REMATCH[1]}"
       size=${BASH_REMATCH[2]}
-      if ! awk -v n="$nodes" -v cell="$cell" -v shows="${BASH_REMATCH[1]}" -v size="$size" 'BEGIN {
+      if ! awk -v n="$nodes" -v cell="$cell" -v shows="$shows" -v size="$size" 'BEGIN {
           about = sub(/^about /, "", size)
           gsub(/,/, "", size)
           size += 0

@@ -2,11 +2,13 @@
 # The watcher in a real terminal: a tmux pane, each of a server of its own
 # on a private socket, stopped, and waited for, before the next one starts.
 # What the pane shows is compared with what list_hanoi writes at the same
-# second, run here beside it on the fixed clock, with addresses masked.
+# second, run here beside it on the fixed clock, with addresses masked, and
+# with the test's own model of the recursion that moves the disks.
 # usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT [BUDGET]
-#   CASE: PlaysInPlace, Toggle, Keys, HangUp, NotATerminal, TooSmall,
-#   Limit, EmptyList, NoTmux or TimedOut (Stall is TimedOut's inner run)
-# The whole case has BUDGET seconds (240 by default); past that it fails
+#   CASE: PlaysInPlace, Toggle, LastHeld, Keys, HangUp, NotATerminal,
+#   TooSmall, Limit, EmptyList, ReadError, NoTmux or TimedOut (Stall is
+#   TimedOut's inner run)
+# The whole case has BUDGET seconds (60 by default); past that it fails
 # and, like any other failure, leaves no server, process or file.
 set -u
 LC_ALL=C
@@ -14,7 +16,7 @@ usage='usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT [BUDGET]'
 case_name=${1:?$usage}
 build=${2:?$usage}
 watch=${3:?$usage}
-budget=${4:-240}
+budget=${4:-60}
 
 # The words that the watcher's messages start with, and the command line
 # that runs it: the build's linked-demos watch, as make watch runs it, or,
@@ -29,9 +31,9 @@ watch_command() {
   fi
 }
 
-# How long a poll waits for what it looks for: long enough for a loaded
-# two-core machine.
-patience=60
+# How long a poll waits for what it looks for: a frame or an end, which
+# take well under a second, on a loaded two-core machine too.
+patience=10
 tmp=
 last_capture=
 fail() {
@@ -48,7 +50,10 @@ fail() {
 if ! command -v tmux >/dev/null; then
   fail 'tmux is not installed, and these tests run the watcher in a tmux pane (apt-get install tmux)'
 fi
-for file in "$build/bin/list_hanoi" "$build/lib/libfixed_time.so" "$watch"; do
+# The tests' own runs of list_hanoi load the clock fixer that notes its reads.
+noted=$build/lib/noted
+for file in "$build/bin/list_hanoi" "$build/lib/libfixed_time.so" "$noted/libfixed_time.so" \
+  "$watch"; do
   [ -e "$file" ] || fail "$file is missing"
 done
 
@@ -139,14 +144,14 @@ title='Tower 1                           |Tower 2                           |Tow
 # clock at second $1 (each note names the process that wrote it).
 expect_clock_read() {
   grep -qE "^\[[0-9]+ .*/list_hanoi\] fixed_time: clock read as $1\$" "$tmp/notes" ||
-    fail "the clock fixer $build/lib/libfixed_time.so did not fix list_hanoi's clock at $1"
+    fail "the clock fixer $noted/libfixed_time.so did not fix list_hanoi's clock at $1"
 }
 
 # Runs list_hanoi at second $1 on the fixed clock into file $2; the fixer
 # must have loaded.
 hanoi_at() {
   : >"$tmp/notes"
-  PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$build/lib LD_PRELOAD=libfixed_time.so \
+  PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$noted LD_PRELOAD=libfixed_time.so \
     "$build/bin/list_hanoi" >"$2"
   expect_clock_read "$1"
 }
@@ -155,7 +160,7 @@ hanoi_at() {
 # further than that line.
 nodes_at() {
   : >"$tmp/notes"
-  nodes=$(PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$build/lib \
+  nodes=$(PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$noted \
     LD_PRELOAD=libfixed_time.so "$build/bin/list_hanoi" 2>/dev/null |
     sed -n '/^Length of linked list is: /{s///p;q}')
   expect_clock_read "$1"
@@ -182,22 +187,71 @@ three_with_one_digit() {
   hanoi_at "$second" "$tmp/three"
   grep -qE '^\[.*data: \[   [0-9]\]' "$tmp/three"
 }
+five_nodes() { [ "$1" -eq 5 ]; }
 ten_nodes() { [ "$1" -eq 10 ]; }
 eleven_nodes() { [ "$1" -eq 11 ]; }
 thirteen_or_more() { [ "$1" -ge 13 ]; }
 
-# The number of displays of a run of $1 nodes, 2^n + 2^m - 2 with m half of
-# n rounded up.
-displays() {
-  printf '%d' $(((1 << $1) + (1 << (($1 + 1) / 2)) - 2))
+# The test's model of a run of $1 disks, from the recursion that moves
+# them: move n disks from a source to a destination over a spare by moving
+# n - 1 to the spare, showing the towers, moving the n-th, showing them
+# again and moving the n - 1 onto it; one disk shows the towers before its
+# move when its destination is empty, and after it when its source has
+# become empty. For each display k it sets model_move[k] ("M DISK FROM TO",
+# the last move so far, disk 1 the smallest; empty before the first),
+# model_calls[k] (the active calls, outermost first, each N:SOURCE>DESTINATION,
+# then before or after, as the innermost shows the towers), model_repeat[k]
+# (1 when no disk moved since display k - 1) and model_towers_at[k] (each
+# tower's disks from the top, "|" between two towers).
+model_run() {
+  local disk
+  model_move=('') model_calls=('') model_repeat=('') model_towers_at=('')
+  model_towers=('' '' '' '') model_chain=() model_moves=0 model_shown_moves=0 model_last=''
+  for ((disk = $1; disk >= 1; disk--)); do
+    model_towers[1]="$disk${model_towers[1]:+ ${model_towers[1]}}"
+  done
+  model_call "$1" 1 3 2
+}
+model_show() {
+  local k=${#model_move[@]}
+  model_move[k]=$model_last
+  model_calls[k]="${model_chain[*]} $1"
+  model_repeat[k]=$((k > 1 && model_shown_moves == model_moves))
+  model_towers_at[k]="${model_towers[1]}|${model_towers[2]}|${model_towers[3]}"
+  model_shown_moves=$model_moves
+}
+model_shift() {
+  local -a from
+  read -r -a from <<<"${model_towers[$1]}"
+  model_towers[$2]="${from[0]}${model_towers[$2]:+ ${model_towers[$2]}}"
+  model_towers[$1]="${from[*]:1}"
+  model_moves=$((model_moves + 1))
+  model_last="$model_moves ${from[0]} $1 $2"
+}
+model_call() {
+  model_chain+=("$1:$2>$3")
+  if [ "$1" -eq 1 ]; then
+    [ -n "${model_towers[$3]}" ] || model_show before
+    model_shift "$2" "$3"
+    [ -n "${model_towers[$2]}" ] || model_show after
+  else
+    model_call $(($1 - 1)) "$2" "$4" "$3"
+    model_show before
+    model_shift "$2" "$3"
+    model_show after
+    model_call $(($1 - 1)) "$4" "$3" "$2"
+  fi
+  unset 'model_chain[-1]'
 }
 
-# Masks the addresses of a line and cuts it at the 120 columns of the pane,
-# as the watcher does, with > in the last column: sets masked.
+# The columns of the pane that the case starts.
+columns=120
+# Masks the addresses of a line and cuts it at the pane's columns, as the
+# watcher does, with > in the last column: sets masked.
 mask() {
   local line=$1
-  if [ "${#line}" -gt 120 ]; then
-    line="${line:0:119}>"
+  if [ "${#line}" -gt "$columns" ]; then
+    line="${line:0:columns-1}>"
   fi
   while [[ $line =~ 0x[0-9a-f]+ ]]; do
     line=${line/"${BASH_REMATCH[0]}"/0xADDR}
@@ -206,18 +260,22 @@ mask() {
 }
 
 # Reads list_hanoi's output at second $1 as the oracle: lists (the lines
-# before the first display, masked), display_1 ... display_N (the row lines
-# of each display, masked and cut as the pane shows them), whole_1 ...
-# whole_N (the same, as written), total, widest (the longest row line), value_i
+# before the first display, masked), whole_1 ... whole_N (the row lines of
+# each display as written), total, widest (the longest row line), value_i
 # and tag_i for the i-th disk of the sorted list, smallest first, and
-# repeats_k set for each display k that shows the same state as the one
-# before.
+# towers_k for each display k (each tower's disks from the top, by their
+# place in the sorted list, "|" between two towers). The model of the run
+# must show the same towers at every display, and as many displays.
 read_oracle() {
-  local line k=0 rules=0 i=0 in_sorted=0
+  local line k=0 rules=0 i=0 in_sorted=0 column disk
+  local -a cells
+  local -A disk_of
+  local -a towers
   hanoi_at "$1" "$tmp/oracle.txt"
   lists=()
   widest=0
-  declare -ga "display_1=()" "whole_1=()"
+  declare -ga "whole_1=()"
+  towers=('' '' '')
   while IFS= read -r line; do
     if [ "$rules" -lt 2 ]; then
       mask "$line"
@@ -232,6 +290,7 @@ read_oracle() {
         [[ $line =~ data:\ \[\ *([0-9]+)\]\ s\[([A-Z]+)\] ]] || fail "unreadable list line: $line"
         printf -v "value_$i" '%s' "${BASH_REMATCH[1]}"
         printf -v "tag_$i" '%s' "${BASH_REMATCH[2]}"
+        disk_of["${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"]=$i
       fi
       continue
     fi
@@ -240,47 +299,60 @@ read_oracle() {
       "$title") ;;
       '')
         k=$((k + 1))
-        declare -ga "display_$((k + 1))=()" "whole_$((k + 1))=()"
+        printf -v "towers_$k" '%s|%s|%s' "${towers[@]}"
+        towers=('' '' '')
+        declare -ga "whole_$((k + 1))=()"
         ;;
       *)
         [ "${#line}" -le "$widest" ] || widest=${#line}
-        mask "$line"
-        local -n rows_of=display_$((k + 1)) whole_rows_of=whole_$((k + 1))
-        rows_of+=("$masked")
+        local -n whole_rows_of=whole_$((k + 1))
         whole_rows_of+=("$line")
-        unset -n rows_of whole_rows_of
+        unset -n whole_rows_of
+        # The row lines go down each tower: a later line is a disk above.
+        IFS='|' read -r -a cells <<<"$line"
+        for column in 0 1 2; do
+          if [[ ${cells[column]} =~ data:\ \[\ *([0-9]+)\]\ s\[([A-Z]+)\] ]]; then
+            disk="${BASH_REMATCH[1]} ${BASH_REMATCH[2]}"
+            towers[column]="${disk_of[$disk]}${towers[column]:+ ${towers[column]}}"
+          fi
+        done
         ;;
     esac
   done <"$tmp/oracle.txt"
   total=$k
-  [ "$total" -eq "$(displays "$i")" ] || fail "list_hanoi wrote $total displays of $i nodes"
-  for ((k = 2; k <= total; k++)); do
-    local -n this=display_$k earlier=display_$((k - 1))
-    if [ "${this[*]}" = "${earlier[*]}" ]; then
-      printf -v "repeats_$k" 1
-    fi
-    unset -n this earlier
+  model_run "$i"
+  [ "$total" -eq $((${#model_move[@]} - 1)) ] ||
+    fail "list_hanoi wrote $total displays of $i nodes, the model $((${#model_move[@]} - 1))"
+  for ((k = 1; k <= total; k++)); do
+    local -n shown_towers=towers_$k
+    [ "$shown_towers" = "${model_towers_at[k]}" ] ||
+      fail "display $k shows the towers $shown_towers, the model ${model_towers_at[k]}"
+    unset -n shown_towers
   done
 }
 
-# The move that display k of a three-disk run shows last: disk, from, to
-# (none before the first move). Repeated states repeat the move before.
-move_of_three=('' '1 1 3' '2 1 2' '1 3 2' '1 3 2' '3 1 3' '3 1 3' '1 2 1' '2 2 3' '1 1 3')
-# Sets status to what the status line of display $1 of a three-disk run
-# says after the display's number: the move that led to it and, for a
-# display that repeats the state of the one before, which one.
+# Sets status to the status line of display $1 as the model has it,
+# paused when $2 is paused, as far as the test knows it: a repeated
+# display's reason, which follows, is the watcher's own words. Sets reason
+# to 1 when one follows.
 expected_status() {
-  local disk from to value tag repeated=repeats_$1
-  if [ "$1" -eq 1 ]; then
-    status='no move yet'
-    return
+  local m disk from to value tag
+  status="second $second | display $1 of $total"
+  if [ "$2" = paused ]; then
+    status+=' | paused'
   fi
-  read -r disk from to <<<"${move_of_three[$1 - 1]}"
-  value=value_$disk
-  tag=tag_$disk
-  status="last move: ${!value} s[${!tag}] from Tower $from to Tower $to"
-  if [ -n "${!repeated:-}" ]; then
-    status+=" | repeats display $(($1 - 1))"
+  if [ -z "${model_move[$1]}" ]; then
+    status+=' | no move yet'
+  else
+    read -r m disk from to <<<"${model_move[$1]}"
+    value=value_$disk tag=tag_$disk
+    status+=" | move $m of $(((1 << nodes) - 1)): ${!value} ${!tag} from Tower $from to Tower $to"
+  fi
+  status+=" | calls ${model_calls[$1]}"
+  reason=0
+  if [ "${model_repeat[$1]}" -eq 1 ]; then
+    status+=" | repeats display $(($1 - 1)): "
+    reason=1
   fi
 }
 
@@ -288,19 +360,28 @@ expected_status() {
 # the watcher with the other arguments; the pane notes the watcher's status
 # and standard error, and the terminal's settings before and after. The
 # watcher's TMPDIR is a folder of its own, which must be left empty. The
-# command pane_wrapper, when set, runs the watcher.
+# command pane_wrapper, when set, runs the watcher; with pane_gate set, the
+# pane waits for a line on the fifo $tmp/gate before it starts it; with
+# pane_programs set, the watcher's script runs with the programs of that
+# folder.
 pane_wrapper=()
+pane_gate=
+pane_programs=
 start_pane() {
   local width=$1 height=$2 sock
   shift 2
+  columns=$width
   sock=$tmp/tmux.${#sockets[@]}
   rm -f "$tmp/status" "$tmp/stderr"
   rm -rf "$tmp/watcher-tmp"
   mkdir "$tmp/watcher-tmp" || fail 'no folder for the watcher'
   {
+    if [ -n "$pane_gate" ]; then
+      printf 'read -r go <%q\n' "$tmp/gate"
+    fi
     printf 'stty -g >%q\n' "$tmp/stty.before"
     printf 'export TMPDIR=%q\n' "$tmp/watcher-tmp"
-    watch_command
+    watch_command ${pane_programs:+"$pane_programs"}
     printf '%q ' "${pane_wrapper[@]}" "${command_line[@]}" "$@"
     printf '2>%q\n' "$tmp/stderr"
     printf 'echo $? >%q\n' "$tmp/status.part"
@@ -338,15 +419,26 @@ poll() {
   done
 }
 
+# The pattern of a status line of the run at $second: the display's number
+# and, when paused, " | paused" right after it.
+status_pattern() {
+  pattern="^second $second \\| display ([0-9]+) of $total( \\| paused)?( \\||\$)"
+}
+
 # Sets place to the line of the pane's one status line of the run at
-# $second, and shown to the display that it names; fails unless there is
-# exactly one.
+# $second, shown to the display that it names and state to paused or
+# playing; fails unless there is exactly one.
 find_status() {
-  local i found=()
+  local i found=() pattern
+  status_pattern
   for i in "${!screen[@]}"; do
-    if [[ ${screen[i]} =~ ^second\ $second\ \|\ display\ ([0-9]+)\ of\ $total\ \| ]]; then
+    if [[ ${screen[i]} =~ $pattern ]]; then
       found+=("$i")
       shown=${BASH_REMATCH[1]}
+      state=playing
+      if [ -n "${BASH_REMATCH[2]}" ]; then
+        state=paused
+      fi
     fi
   done
   why="one status line, found ${#found[@]}"
@@ -355,24 +447,33 @@ find_status() {
 }
 
 # Whether the pane shows display $shown's status line at line $place as
-# the oracle has it, paused or not.
+# the model has it, paused or not, cut at the pane's columns; a repeat's
+# reason, which follows, makes it longer.
 status_right() {
-  expected_status "$shown"
+  local line=${screen[place]}
+  expected_status "$shown" "$state"
   why="display $shown's status line: $status"
-  [[ ${screen[place]} =~ ^second\ $second\ \|\ display\ $shown\ of\ $total\ \|\ (.*)$ ]] &&
-    [ "${BASH_REMATCH[1]%' | paused'}" = "$status" ]
+  if [ "$reason" -eq 0 ]; then
+    mask "$status"
+    [ "$line" = "$masked" ]
+  elif [ "${#status}" -ge "$columns" ]; then
+    [ "$line" = "${status:0:columns-1}>" ]
+  else
+    [[ $line == "$status"?* ]]
+  fi
 }
 
 # Whether the rows from line $1 on, $nodes of them, are display $shown as
 # list_hanoi wrote it, bottom-aligned, followed by its footer.
 rows_right() {
   local k
-  local -n rows=display_$shown
+  local -n rows=whole_$shown
   why="display $shown bottom-aligned in an area of $nodes lines, then its footer"
   for ((k = 0; k < nodes; k++)); do
     local want=''
     if [ "$k" -ge $((nodes - ${#rows[@]})) ]; then
-      want=${rows[k - nodes + ${#rows[@]}]}
+      mask "${rows[k - nodes + ${#rows[@]}]}"
+      want=$masked
     fi
     mask "${screen[$1 + k]}"
     [ "$masked" = "$want" ] || return 1
@@ -383,17 +484,22 @@ rows_right() {
 
 # Whether the pane shows exactly one display and one status line, and that
 # display is the one its status line names, as list_hanoi wrote it, with the
-# move that led to it, under the keys and the lists: sets shown (its number)
-# and place (the line of its status line).
+# move that led to it and the calls that show it, under the keys and the
+# lists: sets shown (its number), state and place (the line of its status
+# line).
 one_display() {
-  local k n=${#lists[@]}
+  local k n=${#lists[@]} keys
   capture
   find_status || return 1
   status_right || return 1
   rows_right $((place - 3 - nodes)) || return 1
   why='the keys line'
-  [ "${screen[1]}" = "space pauses, n steps while paused, t draws the towers as disks, q quits; rows cut at > ($widest columns show them whole)" ] ||
-    return 1
+  keys='space pauses, n steps while paused, t draws the towers as disks, q quits'
+  if [ "$columns" -lt "$widest" ]; then
+    keys+="; rows cut at > ($widest columns show them whole)"
+  fi
+  mask "$keys"
+  [ "${screen[1]}" = "$masked" ] || return 1
   why='the lists above the display'
   for ((k = 0; k < n; k++)); do
     mask "${screen[k + 2]}"
@@ -406,29 +512,19 @@ one_display() {
 # from the top of the tower down, the smallest uppermost, each centred on
 # the column and labelled with its value and tag, bottom-aligned on a pole;
 # a disk's width follows its value (and is the same at every display, kept
-# in width_of). Sets shown and place as one_display does.
+# in width_of). Sets shown, state and place as one_display does.
 disks_right() {
-  local k row column line slot value tag width
-  local -a cells
-  local -A tower
+  local k row column line slot value tag width disk
+  local -a cells towers
   local pole='                 |                 '
   capture
   find_status || return 1
   status_right || return 1
-  local -n rows=whole_$shown
-  # The oracle's towers, from the top disk down: the last row line holds
-  # the top disks.
-  for ((row = ${#rows[@]} - 1; row >= 0; row--)); do
-    IFS='|' read -r -a cells <<<"${rows[row]}"
-    for column in 0 1 2; do
-      if [[ ${cells[column]} =~ data:\ \[\ *([0-9]+)\]\ s\[([A-Z]+)\] ]]; then
-        tower[$column]+="${BASH_REMATCH[1]} ${BASH_REMATCH[2]},"
-      fi
-    done
-  done
+  local -n towers_shown=towers_$shown
+  IFS='|' read -r -a towers <<<"$towers_shown|"
   why="the disks of display $shown"
   for column in 0 1 2; do
-    IFS=, read -r -a cells <<<"${tower[$column]:-}"
+    read -r -a cells <<<"${towers[column]}"
     for ((k = 0; k < nodes; k++)); do
       line=${screen[place - 3 - nodes + k]}
       printf -v slot '%-35s' "${line:35*column:35}"
@@ -437,7 +533,9 @@ disks_right() {
         [ "$slot" = "$pole" ] || return 1
         continue
       fi
-      read -r value tag <<<"${cells[row]}"
+      disk=${cells[row]}
+      value=value_$disk tag=tag_$disk
+      value=${!value} tag=${!tag}
       [[ $slot =~ ^(\ *)\[(=*)(\ +)$value\ s\[$tag\]\ (=*)\](\ *)$ ]] || return 1
       # The value right-aligned in two places; as many signs on either side
       # of the label; centred: as many blanks on each side.
@@ -466,18 +564,18 @@ disks_right() {
 # the top, its status line last, so a paused status line stands under the
 # whole of its frame.
 status_after() {
-  local line number state
+  local line pattern state
   capture
+  status_pattern
   why="the status line of a display after display $1, $2"
   for line in "${screen[@]}"; do
-    [[ $line =~ ^second\ $second\ \|\ display\ ([0-9]+)\ of\ $total\ \| ]] || continue
-    number=${BASH_REMATCH[1]}
+    [[ $line =~ $pattern ]] || continue
     state=playing
-    if [[ $line == *' | paused' ]]; then
+    if [ -n "${BASH_REMATCH[2]}" ]; then
       state=paused
     fi
-    if [ "$number" -gt "$1" ] && [ "$state" = "$2" ]; then
-      shown=$number
+    if [ "${BASH_REMATCH[1]}" -gt "$1" ] && [ "$state" = "$2" ]; then
+      shown=${BASH_REMATCH[1]}
       return 0
     fi
   done
@@ -498,7 +596,7 @@ ended() {
 }
 
 # Checks how the watcher ended: status $1, the closing line $2 on the
-# normal screen, and the terminal as it was: its settings, the cursor shown,
+# normal screen (none when $2 is empty), and the terminal as it was: its settings, the cursor shown,
 # the normal screen back, no mode left on, nothing left running in the
 # pane's session and nothing in the watcher's temporary folder. Sets place
 # to the closing line's line.
@@ -514,7 +612,7 @@ check_end() {
       place=$i
     fi
   done
-  [ -n "$place" ] || fail "no closing line \"$2\""
+  [ -n "$place" ] || [ -z "$2" ] || fail "no closing line \"$2\""
   cmp -s "$tmp/stty.before" "$tmp/stty.after" ||
     fail "the terminal's settings changed: $(<"$tmp/stty.before") then $(<"$tmp/stty.after")"
   flags=$(tmx display-message -p -t watch \
@@ -535,27 +633,49 @@ quit_at_first() {
   check_end 0 "=== stopped at display 1 of $total"
 }
 
+# Sends the keys $@ and then t, and waits until the t is answered, the
+# keys line naming the other view: every key before it has been answered
+# too. Sets view to the view then shown, and shown and state as the status
+# line has them. A frame is drawn from the top, and the status line does
+# not change with the view.
+keys_then_toggle() {
+  local keys_line
+  if [ "$view" = written ]; then
+    view=disks keys_line='space pauses, n steps while paused, t shows the display as written, q quits'
+  else
+    view=written keys_line='space pauses, n steps while paused, t draws the towers as disks, q quits'
+  fi
+  tmx send-keys -t watch "$@" t
+  view_shown() {
+    capture
+    why="the keys line of the $view view"
+    [[ ${screen[1]} == "$keys_line"* ]] && find_status
+  }
+  poll view_shown
+}
+
 case $case_name in
   PlaysInPlace)
     # A display shown twice over, or drawn below the one before, a footer
-    # that moves, a wrong move named, a repeat not named (displays 5 and 7
-    # repeat 4 and 6), a pause that does not hold, n that does not step one
-    # display, the last display not kept on the normal screen: a 3-node run
-    # in a 120-column pane, its display 3 being 129 columns wide. Each
-    # display is checked while paused, so that the capture is of a whole
-    # frame.
+    # that moves, a wrong move, count or call named, a repeat not named
+    # (displays 5 and 7 repeat 4 and 6), a pause that does not hold, n that
+    # does not step one display, n that steps past the paused last display
+    # and ends the run, the last display not kept on the normal screen: a
+    # 3-node run in a 120-column pane, its display 3 being 129 columns
+    # wide. Each display is checked while paused, so that the capture is of
+    # a whole frame.
     find_second three_nodes
     read_oracle "$second"
-    start_pane 120 40 --at "$second" --delay 0.5
+    start_pane 120 40 --at "$second" --delay 0.2
     first_display_paused
     one_display || fail "$why"
     first_place=$place
     # Six delays: unpaused, the run would have gone on.
-    sleep 3
+    sleep 1.2
     if ! status_after 0 paused || [ "$shown" -ne 1 ]; then
       fail 'display 1 was not held'
     fi
-    for ((k = 2; k <= 7; k++)); do
+    for ((k = 2; k <= total; k++)); do
       tmx send-keys -t watch n
       poll status_after $((k - 1)) paused
       [ "$shown" -eq "$k" ] || fail "n stepped from display $((k - 1)) to $shown"
@@ -563,15 +683,17 @@ case $case_name in
       [ "$place" -eq "$first_place" ] ||
         fail "the status line of display $shown on line $place, that of display 1 on line $first_place"
     done
-    tmx send-keys -t watch Space
-    poll status_after 7 playing
-    tmx send-keys -t watch Space
-    poll status_after 7 paused
-    one_display || fail "$why"
+    # n at the paused last display leaves it there, paused.
+    view=written
+    keys_then_toggle n
+    if [ "$shown" -ne "$total" ] || [ "$state" != paused ] || ended; then
+      fail "n at the paused last display: display $shown, $state, the watcher ended: $(ended && echo yes)"
+    fi
+    keys_then_toggle
     tmx send-keys -t watch Space
     check_end 0 "=== all $total displays played"
     # The last display stays above the closing line.
-    place=$((place - 1)) shown=$total
+    place=$((place - 1)) shown=$total state=playing
     status_right || fail "on the normal screen: $why"
     rows_right $((place - 3 - nodes)) || fail "on the normal screen: $why"
     ;;
@@ -581,12 +703,19 @@ case $case_name in
     # view, which shows every state of the three towers; q in the disk view
     # keeps it on the normal screen. A one-digit value shows whether every
     # label is as long as the others, its disk's bars even on either side.
+    # n while playing does not step: display 1 stays.
     find_second three_with_one_digit
     read_oracle "$second"
     declare -A width_of=()
     start_pane 120 40 --at "$second" --delay 300
-    first_display_paused
-    tmx send-keys -t watch t
+    poll status_after 0 playing
+    view=written
+    keys_then_toggle n
+    if [ "$shown" -ne 1 ] || [ "$state" != playing ]; then
+      fail "n while playing: display $shown, $state"
+    fi
+    tmx send-keys -t watch Space
+    poll status_after 0 paused
     poll disks_right
     for ((k = 2; k <= total; k++)); do
       tmx send-keys -t watch n
@@ -608,14 +737,65 @@ case $case_name in
       fail 'the disk view was not kept on the normal screen'
     fi
     ;;
+  LastHeld)
+    # The last display stays at least a second, however short the delay:
+    # a 3-node run at 0.2 s a display, its frames timestamped as the pane
+    # writes them. Each display's time on screen runs from its first frame
+    # to the next display's, the last one's to the end of the alternate
+    # screen; the last must stay far longer than the others (five times as
+    # long by the clock of the watcher, which waits 1 s for 0.2 s).
+    find_second three_nodes
+    read_oracle "$second"
+    mkfifo "$tmp/gate" || fail 'no fifo for the gate'
+    pane_gate=1
+    start_pane 120 40 --at "$second" --delay 0.2
+    # Each piece of output between two escapes, after the time it came.
+    cat >"$tmp/stamp.sh" <<'EOF'
+while IFS= read -r -d $'\e' piece; do
+  printf '%s %s\n' "$EPOCHREALTIME" "${piece//$'\n'/ }"
+done
+EOF
+    tmx pipe-pane -O -t watch "exec bash $(printf '%q' "$tmp/stamp.sh") >$(printf '%q' "$tmp/frames")" ||
+      fail 'tmux could not pipe the pane'
+    printf 'go\n' >"$tmp/gate"
+    check_end 0 "=== all $total displays played"
+    frames_ended() {
+      why="the end of the alternate screen in the pane's output"
+      grep -qF '[?1049l' "$tmp/frames"
+    }
+    poll frames_ended
+    first=()
+    while read -r when piece; do
+      if [[ $piece =~ ^\[2Ksecond\ $second\ \|\ display\ ([0-9]+)\ of ]]; then
+        k=${BASH_REMATCH[1]}
+        first[k]=${first[k]:-${when/./}}
+      elif [[ $piece == '[?1049l'* ]]; then
+        first[total + 1]=${when/./}
+      fi
+    done <"$tmp/frames"
+    for ((k = 1; k <= total + 1; k++)); do
+      [ -n "${first[k]:-}" ] || fail "no frame of display $k (or no end) in the pane's output"
+    done
+    times=()
+    for ((k = 2; k < total; k++)); do
+      times+=($((first[k + 1] - first[k])))
+    done
+    median=$(printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((${#times[@]} + 1) / 2))p")
+    held=$((first[total + 1] - first[total]))
+    # The others stay their delay; a median far below it is no measure.
+    [ "$median" -ge 150000 ] || fail "displays 2 to $((total - 1)) stayed ${times[*]} us, not 0.2 s"
+    [ "$held" -ge $((median * 5 / 2)) ] ||
+      fail "the last display stayed $held us, the others $median us (median of ${times[*]})"
+    ;;
   Keys)
     # q and Ctrl-C each end the run at once, status 0, the terminal given
     # back and list_hanoi stopped, however long the display was to stay and
     # with no delay at all, and space pauses at once with no delay (a
     # 13-node run or larger, thousands of displays, that plays on for
-    # minutes when the keys wait for the last one).
+    # minutes when the keys wait for the last one). The status line of such
+    # a run is wider than the pane: "paused" must stand where it is seen.
     find_second thirteen_or_more
-    total=$(displays "$nodes")
+    total=$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))
     for row in 'q 300' 'C-c 300' 'q 0' 'C-c 0' 'Space 0'; do
       read -r key delay <<<"$row"
       start_pane 120 40 --at "$second" --delay "$delay" --force
@@ -625,9 +805,10 @@ case $case_name in
         # Paused, the display is held, however fast the run was playing.
         poll status_after 0 paused
         held=$shown
-        sleep 1
-        if ! status_after $((held - 1)) paused || [ "$shown" -ne "$held" ]; then
-          fail "display $held was not held at delay 0"
+        view=written
+        keys_then_toggle
+        if [ "$shown" -ne "$held" ] || [ "$state" != paused ]; then
+          fail "display $held was not held at delay 0: display $shown, $state"
         fi
         tmx send-keys -t watch q
         check_end 0 "=== stopped at display $held of $total"
@@ -647,11 +828,12 @@ case $case_name in
   HangUp)
     # The terminal goes away under the watcher (its tmux server killed)
     # while list_hanoi is still writing: the watcher ends, stopping
-    # list_hanoi and removing its temporary folder, instead of reading
-    # end-of-file for ever. It starts with the hang-up signal ignored, as
-    # under nohup, so that only its terminal's end-of-file tells it.
+    # list_hanoi and its reader and removing its temporary folder, instead
+    # of reading end-of-file for ever. It starts with the hang-up signal
+    # ignored, as under nohup, so that only its terminal's end-of-file tells
+    # it.
     find_second thirteen_or_more
-    total=$(displays "$nodes")
+    total=$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))
     # shellcheck disable=SC2016 # the arguments of the wrapper's own shell
     pane_wrapper=(bash -c 'trap "" HUP && exec "$@"' ignoring-hang-up)
     start_pane 120 40 --at "$second" --delay 300 --force
@@ -690,10 +872,12 @@ case $case_name in
     # A pane too narrow for the footer's rule, too short for the display
     # and its status line, or both: what is short, and by how much, and the
     # width that shows every row whole, no display drawn, whatever key is
-    # pressed, until the pane is made large enough.
+    # pressed, until the pane is made large enough. The footer's rule is
+    # 106 columns, and a terminal of 107 shows the display at once: a limit
+    # off by one either way fails at 106 or at 107.
     find_second three_nodes
     read_oracle "$second"
-    for size in '80 40' '130 8' '80 8'; do
+    for size in '80 40' '106 40' '130 8' '80 8' '107 40'; do
       read -r width height <<<"$size"
       start_pane "$width" "$height" --at "$second" --delay 300
       want=()
@@ -706,6 +890,12 @@ case $case_name in
           "a run of $nodes nodes needs $((nodes + 6)).")
       fi
       case ${#want[@]} in
+        0)
+          poll one_display
+          quit_at_first
+          stop_pane
+          continue
+          ;;
         2) [ "$width" -lt 107 ] && want+=('Widen it, or press q to quit.') ||
           want+=('Make it taller, or press q to quit.') ;;
         4) want+=('Widen it and make it taller, or press q to quit.') ;;
@@ -716,10 +906,12 @@ case $case_name in
         [ "${screen[*]:0:${#want[@]}}" = "${want[*]}" ] && [[ $last_capture != *"$rule"* ]]
       }
       poll message
+      # A key other than q, answered or not, leaves the message: the
+      # message is still all there is once the x has been read.
       tmx send-keys -t watch x
-      sleep 0.5
       poll message
       tmx resize-window -t watch -x 120 -y 40
+      columns=120
       poll one_display
       quit_at_first
       stop_pane
@@ -732,7 +924,7 @@ case $case_name in
     for row in 'ten_nodes 0 ' 'eleven_nodes 1 ' 'eleven_nodes 0 --force'; do
       read -r fits refused force <<<"$row"
       find_second "$fits"
-      total=$(displays "$nodes")
+      total=$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))
       start_pane 120 40 --at "$second" --delay 300 ${force:+"$force"}
       if [ "$refused" -eq 1 ]; then
         poll ended
@@ -769,6 +961,52 @@ case $case_name in
     [ "${screen[*]:0:${#want[@]}}" = "${want[*]}" ] || fail 'not the heading, the lists and the line'
     [ ! -s "$tmp/stderr" ] || fail "standard error: $(<"$tmp/stderr")"
     ;;
+  ReadError)
+    # Output that is not list_hanoi's whole run: cut after its second
+    # display by a list_hanoi that ends well, the watcher plays the two and
+    # ends on a line that says the output could not be read and why; a
+    # third display changed, the reader stops there and list_hanoi, ended
+    # by the pipe it writes into, has a status: the line still names the
+    # fault first. With no list at all, it says so before it plays, on
+    # standard error. Status 1 every way. The stand-in runs the real
+    # list_hanoi on the clock that it is given, a run of 10 nodes, more
+    # than the pipes hold.
+    find_second ten_nodes
+    total=$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))
+    pane_programs=$tmp/stand-in
+    mkdir "$pane_programs"
+    declare -A filter=(
+      [cut]='{ print } /^$/ && ++n == 2 { exit }'
+      [changed]='n == 2 && !changed { sub(/data/, "date"); changed = 1 } { print } /^$/ { n++ }'
+    )
+    for kind in cut changed garbage; do
+      {
+        printf '#!/bin/bash\nset -o pipefail\n'
+        if [ "$kind" = garbage ]; then
+          printf 'printf %q\n' 'Generated linked list (method of head)\nno list here\n'
+        else
+          printf '%q | awk %q\n' "$build/bin/list_hanoi" "${filter[$kind]}"
+        fi
+      } >"$pane_programs/list_hanoi"
+      chmod +x "$pane_programs/list_hanoi"
+      start_pane 120 40 --at "$second" --delay 0
+      poll ended
+      if [ "$kind" = garbage ]; then
+        closing="$say: list_hanoi's output at second $second could not be read: "
+        [[ $(<"$tmp/stderr") == "$closing"?*' (status 0)' ]] ||
+          fail "$kind: standard error: $(<"$tmp/stderr")"
+        check_end 1 ''
+      else
+        capture
+        closing="=== list_hanoi's output could not be read after display 2 of $total: line "
+        line=$(grep -F -- "$closing" <<<"$last_capture")
+        [[ $line == "$closing"?* ]] || fail "$kind: no closing line \"$closing...\""
+        [ ! -s "$tmp/stderr" ] || fail "$kind: standard error: $(<"$tmp/stderr")"
+        check_end 1 "$line"
+      fi
+      stop_pane
+    done
+    ;;
   NoTmux)
     # Without tmux on the PATH: one line that names it, and nothing else.
     mkdir "$tmp/no-tools"
@@ -780,14 +1018,22 @@ case $case_name in
     ;;
   TimedOut)
     # A case that runs past its budget, with a watcher playing in its pane,
-    # fails and leaves no tmux server, no process and no file.
+    # fails then, not before, and leaves no tmux server, no process and no
+    # file. Its budget is a few seconds, time enough to start the watcher
+    # on a loaded machine.
     mkdir "$tmp/inner"
     mark=watch-test-$$-$RANDOM
-    TMPDIR=$tmp/inner WATCH_TEST_MARK=$mark "$BASH" "$0" Stall "$build" "$watch" 30 2>"$tmp/err"
+    inner_budget=5
+    started=$EPOCHREALTIME
+    TMPDIR=$tmp/inner WATCH_TEST_MARK=$mark "$BASH" "$0" Stall "$build" "$watch" "$inner_budget" \
+      2>"$tmp/err"
     status=$?
+    took=$((${EPOCHREALTIME/./} - ${started/./}))
     [ "$status" -eq 1 ] || fail "status $status, not 1"
-    [ "$(head -n 1 "$tmp/err")" = 'FAIL (Stall): ran past its time budget of 30 seconds' ] ||
+    [ "$(head -n 1 "$tmp/err")" = "FAIL (Stall): ran past its time budget of $inner_budget seconds" ] ||
       fail "standard error: $(<"$tmp/err")"
+    [ "$took" -ge $((inner_budget * 1000000)) ] ||
+      fail "the case of a $inner_budget s budget ended after $took us"
     grep -q "^second [0-9]* | display 1 of 10 | no move yet" "$tmp/err" ||
       fail "no watcher was playing when time ran out: $(<"$tmp/err")"
     left=$(ls -A "$tmp/inner")
@@ -805,7 +1051,7 @@ case $case_name in
     ;;
   Stall)
     find_second three_nodes
-    total=$(displays "$nodes")
+    total=$(((1 << nodes) + (1 << ((nodes + 1) / 2)) - 2))
     start_pane 120 40 --at "$second" --delay 300
     poll status_after 0 playing
     patience=3600
