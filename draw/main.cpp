@@ -1,17 +1,17 @@
-// draw-pictures: writes the dot graphs of the demos' structures and the page
-// that shows them, from the programs' output at one second.
+// draw-pictures: writes the player page of the demos, index.html, from the
+// programs' output at one second.
 // usage: draw-pictures SECOND XOR_OUTPUT BST_OUTPUT FOLDER < LIST_HANOI_OUTPUT
 // XOR_OUTPUT and BST_OUTPUT are files holding list_xor's and bst_demo's
-// output; list_hanoi's comes on standard input and is read only as far as
-// the pictures need. FOLDER receives one NAME.dot a picture and index.html,
-// whose images are the NAME.svg that dot makes of them.
+// output; list_hanoi's comes on standard input: a run of at most 16 nodes is
+// read to its end and every display checked, a larger one only as far as
+// its sorted list. FOLDER receives index.html, which holds all that the page
+// needs.
 // Status: 0 when standard input was read to its end, 10 when list_hanoi's
-// run was too large for the tower pictures and was left unread after the
-// sorted list, 1 when an output does not fit (the reason on standard error),
-// 2 for wrong arguments.
+// run was too large to be played and was left unread after the sorted list,
+// 1 when an output does not fit (the reason on standard error), 2 for wrong
+// arguments.
 #include "pictures.h"
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -35,99 +35,10 @@ bool write_file(const std::string &path, const std::string &text)
     return static_cast<bool>(out);
 }
 
-// The name of the picture of display `number` (from 1), its graph NAME.dot
-// and its image NAME.svg.
-std::string display_name(std::size_t number)
-{
-    char name[64];
-    std::snprintf(name, sizeof name, "list_hanoi-display-%03zu", number);
-    return name;
-}
-
-long long displays_of(int n)
-{
-    const int m = (n + 1) / 2;
-    return (1LL << n) + (1LL << m) - 2;
-}
-
-Section xor_section(const XorRun &run)
-{
-    const std::string sentence =
-        run.result.empty()
-            ? "Lists A and B as list_xor built them, each box a node with its next and prev "
-              "links: every text of each list is also in the other (marked), so no text "
-              "survives and the result is its empty head."
-            : "Lists A and B as list_xor built them, each box a node with its next and prev "
-              "links, the texts that both hold marked in both, and the result, each of whose "
-              "texts points (dotted) to the node of the list it came from.";
-    return {"list_xor", "", {{"list_xor.svg", sentence, run.lines}}};
-}
-
-Section hanoi_section(const HanoiRun &run)
-{
-    Section section{"list_hanoi", "", {}};
-    if (run.length == 0) {
-        section.note = "This second draws no list: list_hanoi's first draw was 75 or more, so it "
-                       "printed an empty list twice and ended with No linked list, and there is "
-                       "no list and no tower to draw.";
-        std::vector<std::string> lines = run.generated_lines;
-        lines.insert(lines.end(), run.sorted_lines.begin(), run.sorted_lines.end());
-        lines.emplace_back("No linked list");
-        section.figures.push_back({"", "What list_hanoi printed.", lines});
-        return section;
-    }
-    section.figures.push_back(
-        {"list_hanoi-generated.svg",
-         "The list as list_hanoi generated it, one box a node at its printed address with its "
-         "value and tag, and its next and prev arrows drawn from the printed links.",
-         run.generated_lines});
-    section.figures.push_back(
-        {"list_hanoi-sorted.svg",
-         "The same nodes at the same addresses after the exchange sort: the links are unchanged "
-         "and the marked boxes hold contents that moved there from another node.",
-         run.sorted_lines});
-    if (!run.run_read) {
-        section.note = "This run of " + std::to_string(run.length) + " nodes writes " +
-                       std::to_string(displays_of(run.length)) +
-                       " tower displays; the towers are drawn for runs of at most " +
-                       std::to_string(kTowerLimit) +
-                       " nodes, so they are left out and list_hanoi was stopped after its "
-                       "sorted list.";
-        return section;
-    }
-    int move = 0;
-    const std::size_t count = run.displays.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        section.figures.push_back({display_name(i + 1) + ".svg",
-                                   "Display " + std::to_string(i + 1) + " of " +
-                                       std::to_string(count) + ", " +
-                                       display_event(run.displays, i, move) +
-                                       "; each disk's width follows its value, the top disk "
-                                       "(the tower's head) uppermost.",
-                                   run.displays[i].lines});
-    }
-    return section;
-}
-
-Section bst_section(const BstRun &run)
-{
-    const std::array<std::string, 4> sentences = {
-        "The tree of the first line, 65 alone, marked as the key that the script removes next.",
-        "The tree after 65 is removed: it holds no key, so the second line is empty.",
-        "The tree after 70, 66, 68, 71, 67 and 72 are inserted, with its left and right links "
-        "and dashed parent links; 66, which the script removes next, is marked.",
-        "The tree after 66 is removed, with the node now in its place marked."};
-    Section section{"bst_demo", "", {}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        section.figures.push_back(
-            {"bst_demo-" + std::to_string(i + 1) + ".svg", sentences[i], {run.lines[i]}});
-    }
-    return section;
-}
-
-void fail(const std::string &why)
+int failed(const std::string &why)
 {
     std::cerr << why << "\n";
+    return 1;
 }
 
 }  // namespace
@@ -140,51 +51,27 @@ int main(int argc, char **argv)
         return 2;
     }
     const std::string folder = argv[4];
+    PageRun run;
+    run.second = std::stoll(argv[1]);
     std::string text;
     std::string error;
-    XorRun xor_run;
-    BstRun bst_run;
-    HanoiRun hanoi_run;
-    if (!read_file(argv[2], text) || !parse_xor(text, xor_run, error)) {
-        fail(error.empty() ? std::string("cannot read ") + argv[2] : error);
-        return 1;
+    if (!read_file(argv[2], text) || !parse_xor(text, run.xor_run, error)) {
+        return failed(error.empty() ? std::string("cannot read ") + argv[2] : error);
     }
-    if (!read_file(argv[3], text) || !parse_bst(text, bst_run, error)) {
-        fail(error.empty() ? std::string("cannot read ") + argv[3] : error);
-        return 1;
+    if (!read_file(argv[3], text) || !parse_bst(text, run.bst, error) ||
+        !bst_steps(run.bst, run.bst_walk, error)) {
+        return failed(error.empty() ? std::string("cannot read ") + argv[3] : error);
     }
-    if (!read_hanoi(std::cin, kTowerLimit, hanoi_run, error)) {
-        fail(error);
-        return 1;
+    std::ios::sync_with_stdio(false);
+    if (!read_hanoi(std::cin, run.hanoi, error) || !sort_steps(run.hanoi, run.sort, error)) {
+        return failed(error);
     }
-    std::vector<std::pair<std::string, std::string>> graphs = {{"list_xor", xor_dot(xor_run)}};
-    if (hanoi_run.length > 0) {
-        graphs.emplace_back("list_hanoi-generated", list_dot(hanoi_run.generated, {}));
-        graphs.emplace_back("list_hanoi-sorted", list_dot(hanoi_run.sorted, hanoi_run.generated));
+    run.played = run.hanoi.length > 0 && run.hanoi.length <= kPlayLimit;
+    if (run.played && !walk_displays(std::cin, run.hanoi.sorted, run.displays, error)) {
+        return failed(error);
     }
-    for (std::size_t i = 0; i < hanoi_run.displays.size(); ++i) {
-        graphs.emplace_back(display_name(i + 1),
-                            display_dot(hanoi_run.displays[i], hanoi_run.length));
+    if (!write_file(folder + "/index.html", page_html(run))) {
+        return failed("cannot write " + folder + "/index.html");
     }
-    for (int stage = 0; stage < 4; ++stage) {
-        graphs.emplace_back("bst_demo-" + std::to_string(stage + 1), tree_dot(bst_run, stage));
-    }
-    for (const auto &[name, dot] : graphs) {
-        std::string path = folder;
-        path += "/";
-        path += name;
-        path += ".dot";
-        if (!write_file(path, dot)) {
-            fail("cannot write " + path);
-            return 1;
-        }
-    }
-    const long long second = std::stoll(argv[1]);
-    const std::string page =
-        page_html(second, {xor_section(xor_run), hanoi_section(hanoi_run), bst_section(bst_run)});
-    if (!write_file(folder + "/index.html", page)) {
-        fail("cannot write " + folder + "/index.html");
-        return 1;
-    }
-    return hanoi_run.length > kTowerLimit ? 10 : 0;
+    return run.hanoi.length > kPlayLimit ? 10 : 0;
 }

@@ -36,26 +36,13 @@ std::vector<std::string> lacked(const std::vector<std::string> &from,
     return out;
 }
 
-// The texts that a list and a display are made of, built on first use.
+// The text of a list's line, built on first use.
 const std::regex &list_line()
 {
     static const std::regex line(
         R"(\[ *([^\]]+)\]<-\[ *([^\]]+)\]->\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\])");
     return line;
 }
-
-const std::regex &node_cell()
-{
-    static const std::regex cell(R"(\[ *([^\]]+)\] data: \[ *(-?[0-9]+)\] s\[([A-Z]*)\]\|)");
-    return cell;
-}
-
-constexpr std::string_view filler_cell = "*********************************|";
-constexpr std::string_view rule = "----------------------------------------------------------"
-                                  "------------------------------------------------";
-constexpr std::string_view title_line = "Tower 1                           |"
-                                        "Tower 2                           |"
-                                        "Tower 3                           |";
 
 bool next_line(std::istream &in, std::string &line, std::vector<std::string> &kept)
 {
@@ -88,82 +75,6 @@ bool read_list(std::istream &in, std::vector<ListNode> &list, std::vector<std::s
     }
     error = "the output ends inside a list";
     return false;
-}
-
-// One row line of a display into the three columns, top row first.
-bool read_row(const std::string &line, std::array<std::vector<Disk>, 3> &columns)
-{
-    std::size_t at = 0;
-    for (auto &column : columns) {
-        if (line.compare(at, filler_cell.size(), filler_cell) == 0) {
-            at += filler_cell.size();
-            continue;
-        }
-        std::smatch m;
-        const std::string rest = line.substr(at);
-        if (!std::regex_search(rest, m, node_cell(), std::regex_constants::match_continuous)) {
-            return false;
-        }
-        column.push_back({m[1], std::stoll(m[2]), m[3]});
-        at += static_cast<std::size_t>(m.length(0));
-    }
-    return at == line.size();
-}
-
-bool read_displays(std::istream &in, HanoiRun &run, std::string &error)
-{
-    std::string line;
-    Display display;
-    std::array<std::vector<Disk>, 3> rows;  // top row first
-    while (next_line(in, line, display.lines)) {
-        if (line != rule) {
-            if (!read_row(line, rows)) {
-                error = "not a row of a display: " + line;
-                return false;
-            }
-            continue;
-        }
-        std::string title;
-        std::string closing;
-        std::string empty;
-        if (!next_line(in, title, display.lines) || title != title_line ||
-            !next_line(in, closing, display.lines) || closing != rule ||
-            !next_line(in, empty, display.lines) || !empty.empty()) {
-            error = "a display whose footer is cut or changed";
-            return false;
-        }
-        for (std::size_t t = 0; t < 3; ++t) {
-            display.towers[t].assign(rows[t].rbegin(), rows[t].rend());
-            rows[t].clear();
-        }
-        run.displays.push_back(display);
-        display = Display{};
-    }
-    if (!display.lines.empty()) {
-        error = "the output ends inside a display";
-        return false;
-    }
-    if (run.displays.empty()) {
-        error = "a run with no display";
-        return false;
-    }
-    return true;
-}
-
-bool same_state(const Display &a, const Display &b)
-{
-    for (std::size_t t = 0; t < 3; ++t) {
-        if (a.towers[t].size() != b.towers[t].size()) {
-            return false;
-        }
-        for (std::size_t i = 0; i < a.towers[t].size(); ++i) {
-            if (a.towers[t][i].data != b.towers[t][i].data ||
-                a.towers[t][i].tag != b.towers[t][i].tag) {
-                return false;
-            }
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -200,7 +111,7 @@ bool parse_xor(const std::string &text, XorRun &run, std::string &error)
     return true;
 }
 
-bool read_hanoi(std::istream &in, int limit, HanoiRun &run, std::string &error)
+bool read_hanoi(std::istream &in, HanoiRun &run, std::string &error)
 {
     run = HanoiRun{};
     std::string line;
@@ -219,6 +130,15 @@ bool read_hanoi(std::istream &in, int limit, HanoiRun &run, std::string &error)
         error = error.empty() ? "list_hanoi's length line or sorted list does not fit" : error;
         return false;
     }
+    for (std::size_t i = 0; i < run.sorted.size(); ++i) {
+        const ListNode &before = run.generated[i];
+        const ListNode &after = run.sorted[i];
+        if (before.prev != after.prev || before.self != after.self || before.next != after.next) {
+            error = "the sorted list's node " + std::to_string(i + 1) +
+                    " is not the generated list's node at its place with its links";
+            return false;
+        }
+    }
     run.length = static_cast<int>(run.generated.size());
     if (run.length == 0) {
         const std::string rest(std::istreambuf_iterator<char>(in), {});
@@ -226,44 +146,8 @@ bool read_hanoi(std::istream &in, int limit, HanoiRun &run, std::string &error)
             error = "an empty list not followed by No linked list";
             return false;
         }
-        return true;
     }
-    if (run.length > limit) {
-        return true;
-    }
-    run.run_read = true;
-    return read_displays(in, run, error);
-}
-
-std::string display_event(const std::vector<Display> &displays, std::size_t index, int &move)
-{
-    if (index == 0) {
-        return "the start: every disk on Tower 1";
-    }
-    const Display &before = displays[index - 1];
-    const Display &now = displays[index];
-    if (same_state(before, now)) {
-        return "the state of the display before, shown a second time: the schedule shows "
-               "a step's state before and after its move";
-    }
-    int from = -1;
-    int to = -1;
-    for (int t = 0; t < 3; ++t) {
-        const auto size_before = before.towers[static_cast<std::size_t>(t)].size();
-        const auto size_now = now.towers[static_cast<std::size_t>(t)].size();
-        if (size_now + 1 == size_before) {
-            from = t;
-        } else if (size_now == size_before + 1) {
-            to = t;
-        }
-    }
-    ++move;
-    if (from < 0 || to < 0) {
-        return "move " + std::to_string(move) + ": not one disk moved";
-    }
-    const Disk &disk = now.towers[static_cast<std::size_t>(to)].front();
-    return "move " + std::to_string(move) + ": " + std::to_string(disk.data) + " " + disk.tag +
-           " from Tower " + std::to_string(from + 1) + " to Tower " + std::to_string(to + 1);
+    return true;
 }
 
 bool parse_bst(const std::string &text, BstRun &run, std::string &error)
@@ -286,30 +170,4 @@ bool parse_bst(const std::string &text, BstRun &run, std::string &error)
         }
     }
     return true;
-}
-
-DrawnTree tree_of(const std::vector<int> &keys)
-{
-    DrawnTree tree;
-    for (const int key : keys) {
-        DrawnNode node;
-        node.key = key;
-        if (!tree.empty()) {
-            int at = 0;
-            for (;;) {
-                DrawnNode &here = tree[static_cast<std::size_t>(at)];
-                const bool left = key < here.key;
-                int &link = left ? here.left : here.right;
-                if (link < 0) {
-                    node.parent = at;
-                    node.path = here.path + (left ? "L" : "R");
-                    link = static_cast<int>(tree.size());
-                    break;
-                }
-                at = link;
-            }
-        }
-        tree.push_back(node);
-    }
-    return tree;
 }

@@ -1,6 +1,7 @@
-// The pictures of the three demos' structures: parsers of the programs'
-// standard output, and writers of a Graphviz dot graph for each picture and
-// of the HTML page that shows them beside the text they were drawn from.
+// The player page of the three demos: readers of the programs' standard
+// output, the replays that turn it into steps (the exchange sort, bst_demo's
+// script, the displays of the Hanoi run checked against its recursion), and
+// the writer of the one HTML page that plays them.
 #pragma once
 
 #include <array>
@@ -9,9 +10,9 @@
 #include <string>
 #include <vector>
 
-// Runs of list_hanoi of at most this many nodes get their tower displays
-// drawn (70 displays); a larger run gets its two lists only.
-constexpr int kTowerLimit = 6;
+// Runs of list_hanoi of at most this many nodes are played display by
+// display (65,790 displays); a larger run gets its two lists and its sort.
+constexpr int kPlayLimit = 16;
 
 // list_xor's output: the lists A and B and the result, one text a node, and
 // the output's lines as printed.
@@ -33,40 +34,47 @@ struct ListNode {
     std::string tag;
 };
 
-// One disk of a tower display: its node's address, value and tag.
-struct Disk {
-    std::string address;
-    std::int64_t data = 0;
-    std::string tag;
-};
-
-// One display: Tower 1, 2 and 3, each head (top disk) first, and its lines.
-struct Display {
-    std::array<std::vector<Disk>, 3> towers;
-    std::vector<std::string> lines;
-};
-
-// list_hanoi's output as far as it was read.
+// list_hanoi's output as far as its sorted list.
 struct HanoiRun {
     std::vector<ListNode> generated, sorted;
     std::vector<std::string> generated_lines, sorted_lines;  // header and length lines included
     int length = 0;
-    bool run_read = false;  // the displays were read, to the end of the output
-    std::vector<Display> displays;
 };
 
-// Reads list_hanoi's output from `in`: the two lists, then, when they hold 1
-// to `limit` nodes, every display to the end of the output; with more nodes
-// it stops reading after the sorted list. A list of no node must be followed
-// by "No linked list" and the end. False, with `error` naming the line that
-// does not fit, on any other text.
-bool read_hanoi(std::istream &in, int limit, HanoiRun &run, std::string &error);
+// Reads list_hanoi's output from `in` as far as the end of its sorted list;
+// a list of no node must be followed by "No linked list" and the end, which
+// is read too. False, with `error` naming what does not fit, on any other
+// text, or when the sorted list is not the same nodes with the same links.
+bool read_hanoi(std::istream &in, HanoiRun &run, std::string &error);
 
-// What the display at `index` shows against the one before it, for its
-// caption: the start, a move ("move 3: 5 INOJJKOAQ from Tower 3 to Tower 2")
-// or the same state shown again. `move` counts the moves so far and is
-// advanced by a move.
-std::string display_event(const std::vector<Display> &displays, std::size_t index, int &move);
+// The displays of a run, as far as the page needs them: the node addresses
+// that the run printed, each once (the sorted list's first, in its order),
+// and for each move k (from 1) the index in `addresses` of the new node that
+// it made, at moved_to[k - 1].
+struct PlayedRun {
+    std::vector<std::string> addresses;
+    std::vector<std::uint32_t> moved_to;
+    long long displays = 0;
+};
+
+// Reads every display after the sorted list to the end of `in`, each
+// checked byte for byte against the recursion of move_tower run on the
+// sorted list's disks (which display comes where, each disk's value, tag and
+// address, every cell, the footer). False, with `error` naming the display
+// and what was expected there, on the first that differs, or on a cut run.
+bool walk_displays(std::istream &in, const std::vector<ListNode> &sorted, PlayedRun &run,
+                   std::string &error);
+
+// One comparison of the exchange sort: positions i and j (from 0), and
+// whether the contents at j were smaller and the two were exchanged.
+struct SortStep {
+    int i = 0, j = 0;
+    bool exchanged = false;
+};
+
+// The comparisons that sort makes on the generated list, in order. False,
+// with `error`, when they do not end at the printed sorted list.
+bool sort_steps(const HanoiRun &run, std::vector<SortStep> &steps, std::string &error);
 
 // bst_demo's four lines, their keys in the order printed (preorder).
 struct BstRun {
@@ -77,46 +85,49 @@ struct BstRun {
 // False, with `error`, unless `text` is four lines of blank-ended keys.
 bool parse_bst(const std::string &text, BstRun &run, std::string &error);
 
-// A tree rebuilt from a preorder walk: node 0 is the root, links are indices
-// (-1 for none), `path` spells the way from the root ("" for the root, "LR"
-// for the right child of its left child).
-struct DrawnNode {
-    int key = 0;
-    int left = -1, right = -1, parent = -1;
+// A tree node of a step, named by its path from the root ("" for the root,
+// "LR" for the right child of its left child); its parent is the path less
+// its last letter.
+struct PathKey {
     std::string path;
-};
-using DrawnTree = std::vector<DrawnNode>;
-
-// Inserts the keys in the order given, ties going right: a preorder walk
-// gives back the tree it was printed from. No keys give the empty tree.
-DrawnTree tree_of(const std::vector<int> &keys);
-
-// The dot graphs. Each names its nodes so that a picture can be read back:
-// list nodes by their address, xor nodes A1..A3, B1..B3, R1.., tree nodes
-// by "n" and their path, disks by tower and place from the top ("t2_1").
-std::string xor_dot(const XorRun &run);
-// `before` is the generated list when `list` is the sorted one: nodes whose
-// contents differ from it are marked as moved; empty for the generated list.
-std::string list_dot(const std::vector<ListNode> &list, const std::vector<ListNode> &before);
-std::string display_dot(const Display &display, int disks);
-// Stage `stage` (0 to 3) of bst_demo's script drawn from its keys; the
-// removed key of the next stage is marked, and the node that took a removed
-// node's place after a removal.
-std::string tree_dot(const BstRun &run, int stage);
-
-// One picture of the page: its SVG file, its sentence, and the lines it was
-// drawn from.
-struct Figure {
-    std::string file, sentence;
-    std::vector<std::string> lines;
-};
-struct Section {
-    std::string title, note;  // note: a paragraph under the title, may be empty
-    std::vector<Figure> figures;
+    int key = 0;
 };
 
-// The page: a heading naming the second, then each section.
-std::string page_html(long long second, const std::vector<Section> &sections);
+// One step of bst_demo's script: what happens, in a sentence; the tree
+// after it (preorder); the nodes it marks with their role ("visit", "new",
+// "found", "successor", "removed", "moved up"); and for a print, the line
+// (0 to 3) that it wrote.
+struct BstStep {
+    std::string text;
+    std::vector<PathKey> tree;
+    std::vector<std::pair<std::string, std::string>> marks;  // path, role
+    int line = -1;
+};
 
-// Text made safe inside HTML and inside dot's HTML-like labels.
+// bst_demo's script replayed on a tree of its own: every comparison of an
+// insertion or a search, each attachment with its parent link, each
+// deletion named by its case. False, with `error`, when a print of the
+// replay differs from the line that bst_demo wrote there.
+bool bst_steps(const BstRun &run, std::vector<BstStep> &steps, std::string &error);
+
+// Everything the page is made of.
+struct PageRun {
+    long long second = 0;
+    XorRun xor_run;
+    HanoiRun hanoi;
+    std::vector<SortStep> sort;
+    bool played = false;  // the displays were read and checked
+    PlayedRun displays;
+    BstRun bst;
+    std::vector<BstStep> bst_walk;
+};
+
+// The page: the player's template with its style, its scripts, the source
+// of move_tower and move_head, and the run as the data it plays.
+std::string page_html(const PageRun &run);
+
+// The run as the page's data, a JavaScript object literal (JSON).
+std::string run_json(const PageRun &run);
+
+// Text made safe inside HTML.
 std::string escaped(const std::string &text);

@@ -1,10 +1,11 @@
-// The drawer's parsers and the tree it rebuilds, in process, on small texts
-// made for the fault each case shows.
+// The drawer's readers and replays, in process, on small texts made for the
+// fault each case shows.
 #include "pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -31,51 +32,119 @@ const std::string footer =
     rule + "\n\n";
 const std::string filler(33, '*');
 
-// A run over the limit is left unread after the sorted list: what follows
-// stays in the stream, however much the program would still write.
-TEST(ReadHanoi, StopsAfterTheListsOfARunOverTheLimit)
+// The lists' reading stops after the sorted list: what follows stays in
+// the stream, however much the program would still write.
+TEST(ReadHanoi, StopsAfterTheSortedList)
 {
     std::istringstream in(lists + "the run, never read\n");
     HanoiRun run;
     std::string error;
-    ASSERT_TRUE(read_hanoi(in, 1, run, error)) << error;
-    EXPECT_FALSE(run.run_read);
+    ASSERT_TRUE(read_hanoi(in, run, error)) << error;
     EXPECT_EQ(run.length, 2);
     std::string rest;
     std::getline(in, rest);
     EXPECT_EQ(rest, "the run, never read");
 }
 
-// Output cut inside a display, or with a cell that is neither kind, is not
-// drawn as if it were whole.
-TEST(ReadHanoi, RefusesACutOrChangedDisplay)
+// A sorted list whose nodes or links differ from the generated one's is not
+// the same list sorted in place.
+TEST(ReadHanoi, RefusesASortedListOfOtherNodes)
 {
-    const std::string row =
-        "[0x55a17fa0e370] data: [   5] s[INOJJKOAQ]|" + filler + "|" + filler + "|\n";
-    for (const std::string &display : {row + rule + "\n", row.substr(0, 20) + "\n" + footer}) {
-        std::istringstream in(lists + display);
-        HanoiRun run;
+    std::string moved = two_nodes[1];
+    moved.replace(moved.find("0x55a17fa0e370"), 14, "0x55a17fa0e380");
+    std::istringstream in(list_text("Generated linked list (method of head)", two_nodes) +
+                          "Length of linked list is: 2\n" +
+                          list_text("Sorted linked list", {two_nodes[0], moved}));
+    HanoiRun run;
+    std::string error;
+    EXPECT_FALSE(read_hanoi(in, run, error));
+    EXPECT_NE(error.find("node 2"), std::string::npos) << error;
+}
+
+// One disk at 0x1 (value 5): the two displays of its run, the second at the
+// copy's address, and texts made from them for each fault.
+const std::vector<ListNode> one_disk = {{"(nil)", "0x1", "(nil)", 5, "INOJJKOAQ"}};
+std::string cell(const std::string &address)
+{
+    return "[" + std::string(14 - address.size(), ' ') + address + "] data: [   5] s[INOJJKOAQ]|";
+}
+const std::string one_disk_run = cell("0x1") + filler + "|" + filler + "|\n" + footer + filler +
+                                 "|" + filler + "|" + cell("0x2") + "\n" + footer;
+
+// The run checked display by display against move_tower's recursion: each
+// move's new node kept as an index into the run's addresses.
+TEST(WalkDisplays, KeepsEachMovesNewAddress)
+{
+    std::istringstream in(one_disk_run);
+    PlayedRun run;
+    std::string error;
+    ASSERT_TRUE(walk_displays(in, one_disk, run, error)) << error;
+    EXPECT_EQ(run.displays, 2);
+    EXPECT_EQ(run.addresses, (std::vector<std::string>{"0x1", "0x2"}));
+    EXPECT_EQ(run.moved_to, std::vector<std::uint32_t>{1});
+}
+
+// Output cut inside a display, a cell of the wrong kind or width, a disk on
+// the wrong tower, a changed footer, a display too many: each is refused
+// with the display it is in, never drawn as if it were whole.
+TEST(WalkDisplays, RefusesACutOrChangedDisplay)
+{
+    const std::string second = filler + "|" + filler + "|" + cell("0x2") + "\n";
+    struct Case {
+        const char *fault;
+        std::string text;
+        const char *named;
+    };
+    const std::string start = cell("0x1") + filler + "|" + filler + "|\n" + footer;
+    for (const Case &c :
+         {Case{"cut inside a display", start + second + rule + "\n", "display 2"},
+          Case{"a blank more in a cell", start + filler + "|" + filler + "|[ " +
+                                             cell("0x2").substr(1) + "\n" + footer,
+               "display 2"},
+          Case{"the disk on Tower 2", start + filler + "|" + cell("0x2") + filler + "|\n" + footer,
+               "display 2"},
+          Case{"the footer's title changed", start + second + rule + "\nTower 1\n" + rule + "\n\n",
+               "display 2"},
+          Case{"a display too many", one_disk_run + second + footer, "display 3"},
+          Case{"the start at another address", cell("0x9") + filler + "|" + filler + "|\n" + footer,
+               "display 1"}}) {
+        std::istringstream in(c.text);
+        PlayedRun run;
         std::string error;
-        EXPECT_FALSE(read_hanoi(in, 6, run, error)) << display;
-        EXPECT_FALSE(error.empty());
+        EXPECT_FALSE(walk_displays(in, one_disk, run, error)) << c.fault;
+        EXPECT_EQ(error.rfind(c.named, 0), 0U) << c.fault << ": " << error;
     }
 }
 
-// A repeated state is not counted as a move, and a move names the disk on
-// top of the tower it reached.
-TEST(DisplayEvent, CountsMovesAndNamesRepeats)
+// The comparisons of the exchange sort: 3, 1, 3, 1 takes two exchanges,
+// positions 0 and 1, then 1 and 3, among its six comparisons; a sorted list
+// that the sort does not give is refused.
+TEST(SortSteps, ReplaysTheComparisonsAndChecksTheSortedList)
 {
-    Display start;
-    start.towers[0] = {{"0x1", 5, "INOJJKOAQ"}, {"0x2", 20, "EXFMQYXFE"}};
-    Display moved;
-    moved.towers[0] = {{"0x2", 20, "EXFMQYXFE"}};
-    moved.towers[1] = {{"0x3", 5, "INOJJKOAQ"}};
-    const std::vector<Display> displays = {start, moved, moved};
-    int move = 0;
-    EXPECT_EQ(display_event(displays, 0, move), "the start: every disk on Tower 1");
-    EXPECT_EQ(display_event(displays, 1, move), "move 1: 5 INOJJKOAQ from Tower 1 to Tower 2");
-    EXPECT_NE(display_event(displays, 2, move).find("shown a second time"), std::string::npos);
-    EXPECT_EQ(move, 1);
+    HanoiRun run;
+    for (const auto &[data, tag] : std::vector<std::pair<int, const char *>>{
+             {3, "P"}, {1, "Q"}, {3, "R"}, {1, "S"}}) {
+        run.generated.push_back({"", "", "", data, tag});
+    }
+    run.sorted = run.generated;
+    for (const auto &[at, data, tag] : std::vector<std::tuple<int, int, const char *>>{
+             {0, 1, "Q"}, {1, 1, "S"}, {2, 3, "R"}, {3, 3, "P"}}) {
+        run.sorted[static_cast<std::size_t>(at)].data = data;
+        run.sorted[static_cast<std::size_t>(at)].tag = tag;
+    }
+    std::vector<SortStep> steps;
+    std::string error;
+    ASSERT_TRUE(sort_steps(run, steps, error)) << error;
+    std::vector<std::pair<int, int>> exchanges;
+    for (const SortStep &step : steps) {
+        if (step.exchanged) {
+            exchanges.emplace_back(step.i, step.j);
+        }
+    }
+    EXPECT_EQ(steps.size(), 6U);
+    EXPECT_EQ(exchanges, (std::vector<std::pair<int, int>>{{0, 1}, {1, 3}}));
+    std::swap(run.sorted[2].tag, run.sorted[3].tag);
+    EXPECT_FALSE(sort_steps(run, steps, error));
 }
 
 // The result must be the texts that only one list holds, A's first, a text
@@ -100,20 +169,39 @@ TEST(ParseXor, AcceptsOnlyTheSymmetricDifference)
     EXPECT_TRUE(run.result.empty());
 }
 
-// Ties go right, so a preorder walk with repeated keys gives back its tree;
-// the empty line gives the empty tree.
-TEST(TreeOf, RebuildsAPreorderWalkWithTies)
+// bst_demo's script replayed: the deletion of 65 is the leaf case at the
+// root, that of 66 the one-child case with 68 moved up; a printed line that
+// the replay does not print is refused, naming the line.
+TEST(BstSteps, NamesEachDeletionsCaseAndChecksTheLines)
 {
-    const DrawnTree tree = tree_of({5, 3, 5, 8, 7});
+    BstRun run;
+    std::string error;
+    ASSERT_TRUE(parse_bst("65 \n\n70 66 68 67 71 72 \n70 68 67 71 72 \n", run, error)) << error;
+    std::vector<BstStep> steps;
+    ASSERT_TRUE(bst_steps(run, steps, error)) << error;
+    std::vector<std::string> cases;
+    std::vector<int> printed;
+    for (const BstStep &step : steps) {
+        if (step.text.rfind("Case: ", 0) == 0) {
+            cases.push_back(step.text.substr(0, step.text.find(' ', 6)));
+        }
+        if (step.line >= 0) {
+            printed.push_back(step.line);
+        }
+    }
+    EXPECT_EQ(cases, (std::vector<std::string>{"Case: a", "Case: one"}));
+    EXPECT_EQ(printed, (std::vector<int>{0, 1, 2, 3}));
+    // After 66 goes, 68 is the root's left child, 67 its left.
+    const std::vector<PathKey> &last = steps.back().tree;
     std::vector<std::pair<std::string, int>> shape;
-    for (const DrawnNode &node : tree) {
+    for (const PathKey &node : last) {
         shape.emplace_back(node.path, node.key);
     }
-    const std::vector<std::pair<std::string, int>> expected = {
-        {"", 5}, {"L", 3}, {"R", 5}, {"RR", 8}, {"RRL", 7}};
-    EXPECT_EQ(shape, expected);
-    EXPECT_EQ(tree[4].parent, 3);
-    EXPECT_TRUE(tree_of({}).empty());
+    EXPECT_EQ(shape, (std::vector<std::pair<std::string, int>>{
+                         {"", 70}, {"L", 68}, {"LL", 67}, {"R", 71}, {"RR", 72}}));
+    ASSERT_TRUE(parse_bst("65 \n\n70 66 68 67 71 72 \n70 67 68 71 72 \n", run, error));
+    EXPECT_FALSE(bst_steps(run, steps, error));
+    EXPECT_NE(error.find("line 4"), std::string::npos) << error;
 }
 
 }  // namespace
