@@ -30,8 +30,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# linked-demos draw lays out its pictures with graphviz's dot.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS graphviz)
 
 # The copyright file holds the licence's terms from LICENSE, each line
 # indented by one blank and each empty line written as " .".

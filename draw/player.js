@@ -334,7 +334,7 @@ function noteStory(name, title, note, lines) {
 
 function startPlayer(run) {
   const stories = [xorStory(run), sortStory(run), towersStory(run), bstStory(run)];
-  const state = {story: stories[2], index: 0, timer: null, speed: 3};
+  const state = {story: stories[2], index: 0, timer: null, speed: 3, keyAt: null};
   const byName = new Map(stories.map(s => [s.name, s]));
 
   function show(story, index) {
@@ -366,6 +366,14 @@ function startPlayer(run) {
     }
     document.body.dataset.renderMs = (performance.now() - started).toFixed(2);
     document.body.dataset.frame = hash;
+    // From the key press to the start of the frame that shows its result.
+    if (state.keyAt !== null) {
+      const pressed = state.keyAt;
+      state.keyAt = null;
+      requestAnimationFrame(() => {
+        document.body.dataset.keyToFrameMs = (performance.now() - pressed).toFixed(2);
+      });
+    }
   }
 
   function step(by) {
@@ -454,6 +462,7 @@ function startPlayer(run) {
         return;
       }
       event.preventDefault();
+      state.keyAt = event.timeStamp;
       keys[event.key]();
     }
   });
