@@ -1,5 +1,5 @@
 // draw-pictures: writes the player page of the demos, index.html, from the
-// programs' output at one second.
+// programs' output at one second, read strictly by the output reader.
 // usage: draw-pictures SECOND XOR_OUTPUT BST_OUTPUT FOLDER < LIST_HANOI_OUTPUT
 // XOR_OUTPUT and BST_OUTPUT are files holding list_xor's and bst_demo's
 // output; list_hanoi's comes on standard input: a run of at most 16 nodes is
@@ -35,9 +35,9 @@ bool write_file(const std::string &path, const std::string &text)
     return static_cast<bool>(out);
 }
 
-int failed(const std::string &why)
+int failed(const std::string &what, const ReadError &error)
 {
-    std::cerr << why << "\n";
+    std::cerr << what << ": " << error_text(error) << "\n";
     return 1;
 }
 
@@ -54,24 +54,38 @@ int main(int argc, char **argv)
     PageRun run;
     run.second = std::stoll(argv[1]);
     std::string text;
-    std::string error;
-    if (!read_file(argv[2], text) || !parse_xor(text, run.xor_run, error)) {
-        return failed(error.empty() ? std::string("cannot read ") + argv[2] : error);
+    ReadError error;
+    if (!read_file(argv[2], text)) {
+        std::cerr << "cannot read " << argv[2] << "\n";
+        return 1;
     }
-    if (!read_file(argv[3], text) || !parse_bst(text, run.bst, error) ||
-        !bst_steps(run.bst, run.bst_walk, error)) {
-        return failed(error.empty() ? std::string("cannot read ") + argv[3] : error);
+    if (!read_xor_output(text, run.xor_run, error)) {
+        return failed("list_xor's output", error);
     }
-    std::ios::sync_with_stdio(false);
-    if (!read_hanoi(std::cin, run.hanoi, error) || !sort_steps(run.hanoi, run.sort, error)) {
-        return failed(error);
+    if (!read_file(argv[3], text)) {
+        std::cerr << "cannot read " << argv[3] << "\n";
+        return 1;
     }
-    run.played = run.hanoi.length > 0 && run.hanoi.length <= kPlayLimit;
-    if (run.played && !walk_displays(std::cin, run.hanoi.sorted, run.displays, error)) {
-        return failed(error);
+    if (!read_bst_output(text, run.bst, error)) {
+        return failed("bst_demo's output", error);
+    }
+    run.bst_walk = bst_frames(run.bst);
+    TextInput input = fd_input(0);
+    HanoiReader reader;
+    if (!start_hanoi_reading(input, reader, error)) {
+        return failed("list_hanoi's output", error);
+    }
+    run.lists = reader.lists;
+    run.played = reader.disks > 0 && reader.disks <= kPlayLimit;
+    if (run.played && !play_displays(input, reader, run.displays, error)) {
+        return failed("list_hanoi's output", error);
+    }
+    if (reader.disks == 0 && read_next_display(input, reader, error) != HanoiStep::done) {
+        return failed("list_hanoi's output", error);
     }
     if (!write_file(folder + "/index.html", page_html(run))) {
-        return failed("cannot write " + folder + "/index.html");
+        std::cerr << "cannot write " << folder << "/index.html\n";
+        return 1;
     }
-    return run.hanoi.length > kPlayLimit ? 10 : 0;
+    return reader.disks > kPlayLimit ? 10 : 0;
 }

@@ -9,7 +9,7 @@ namespace {
 
 // A JSON string; '<' is written as \u003c so that no text of the run can
 // close the script element that holds the data.
-std::string quoted(std::string_view text)
+std::string json_string(std::string_view text)
 {
     std::string out = "\"";
     for (const char c : text) {
@@ -44,19 +44,19 @@ std::string texts(const std::vector<std::string> &list)
 {
     std::string out = "[";
     for (const std::string &text : list) {
-        out += (out.size() > 1 ? "," : "") + quoted(text);
+        out += (out.size() > 1 ? "," : "") + json_string(text);
     }
     return out + "]";
 }
 
-std::string nodes(const std::vector<ListNode> &list)
+std::string nodes(const std::vector<ListLine> &list)
 {
     std::string out = "[";
-    for (const ListNode &node : list) {
+    for (const ListLine &node : list) {
         out += out.size() > 1 ? ",\n" : "\n";
-        out += "{\"prev\":" + quoted(node.prev) + ",\"self\":" + quoted(node.self) +
-               ",\"next\":" + quoted(node.next) + ",\"data\":" + std::to_string(node.data) +
-               ",\"tag\":" + quoted(node.tag) + "}";
+        out += "{\"prev\":" + json_string(pointer_text(node.prev)) + ",\"self\":" +
+               json_string(pointer_text(node.self)) + ",\"next\":" + json_string(pointer_text(node.next)) +
+               ",\"data\":" + std::to_string(node.data) + ",\"tag\":" + json_string(node.tag) + "}";
     }
     return out + "]";
 }
@@ -88,44 +88,65 @@ std::string move_digits(const PlayedRun &run, int &width)
 
 std::string hanoi_json(const PageRun &run)
 {
-    const HanoiRun &hanoi = run.hanoi;
-    std::string out = "{\"length\":" + std::to_string(hanoi.length) +
+    const HanoiLists &lists = run.lists;
+    std::string out = "{\"length\":" + std::to_string(lists.sorted.size()) +
                       ",\"limit\":" + std::to_string(kPlayLimit) +
-                      ",\n\"generated\":" + nodes(hanoi.generated) +
-                      ",\n\"sorted\":" + nodes(hanoi.sorted) +
-                      ",\n\"generatedLines\":" + texts(hanoi.generated_lines) +
-                      ",\n\"sortedLines\":" + texts(hanoi.sorted_lines) + ",\n\"sort\":[";
-    for (std::size_t s = 0; s < run.sort.size(); ++s) {
-        const SortStep &step = run.sort[s];
+                      ",\n\"generated\":" + nodes(lists.generated) +
+                      ",\n\"sorted\":" + nodes(lists.sorted) +
+                      ",\n\"generatedLines\":" + texts(lists.generated_lines) +
+                      ",\n\"sortedLines\":" + texts(lists.sorted_lines) + ",\n\"sort\":[";
+    for (std::size_t s = 0; s < lists.sort_steps.size(); ++s) {
+        const SortStep &step = lists.sort_steps[s];
         out += (s > 0 ? "," : "") + std::string("[") + std::to_string(step.i) + "," +
                std::to_string(step.j) + "," + (step.exchanged ? "1" : "0") + "]";
     }
     out += "],\n\"played\":" + std::string(run.played ? "true" : "false");
     if (run.played) {
+        std::vector<std::string> addresses;
+        for (const std::uint64_t address : run.displays.addresses) {
+            addresses.push_back(pointer_text(address));
+        }
         int width = 1;
         const std::string moves = move_digits(run.displays, width);
         out += ",\"displays\":" + std::to_string(run.displays.displays) +
-               ",\n\"addresses\":" + texts(run.displays.addresses) +
-               ",\n\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + quoted(moves);
+               ",\n\"addresses\":" + texts(addresses) +
+               ",\n\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + json_string(moves);
     }
     return out + "}";
+}
+
+// The lookups of xor_find: [1 for a text of A, its position, the positions
+// where the other list holds it, 1 when it was kept].
+std::string lookups_json(const XorOutput &run)
+{
+    std::string out = "[";
+    for (std::size_t l = 0; l < run.lookups.size(); ++l) {
+        const XorLookup &lookup = run.lookups[l];
+        out += (l > 0 ? "," : "") + std::string("[") + (lookup.of_a ? "1" : "0") + "," +
+               std::to_string(lookup.position) + ",[";
+        for (std::size_t f = 0; f < lookup.found_at.size(); ++f) {
+            out += (f > 0 ? "," : "") + std::to_string(lookup.found_at[f]);
+        }
+        out += std::string("],") + (lookup.kept ? "1" : "0") + "]";
+    }
+    return out + "]";
 }
 
 std::string bst_json(const PageRun &run)
 {
     std::string out = "{\"lines\":" + texts(run.bst.lines) + ",\n\"steps\":[";
     for (std::size_t s = 0; s < run.bst_walk.size(); ++s) {
-        const BstStep &step = run.bst_walk[s];
-        out += (s > 0 ? ",\n" : "\n") + std::string("{\"text\":") + quoted(step.text) +
+        const BstFrame &step = run.bst_walk[s];
+        out += (s > 0 ? ",\n" : "\n") + std::string("{\"text\":") + json_string(step.text) +
                ",\"tree\":[";
         for (std::size_t i = 0; i < step.tree.size(); ++i) {
-            out += (i > 0 ? "," : "") + std::string("[") + quoted(step.tree[i].path) + "," +
+            out += (i > 0 ? "," : "") + std::string("[") + json_string(step.tree[i].path) + "," +
                    std::to_string(step.tree[i].key) + "]";
         }
         out += "],\"marks\":[";
         for (std::size_t i = 0; i < step.marks.size(); ++i) {
-            out += (i > 0 ? "," : "") + std::string("[") + quoted(step.marks[i].first) + "," +
-                   quoted(step.marks[i].second) + "]";
+            out += (i > 0 ? "," : "") + std::string("[") + json_string(step.marks[i].first) + "," +
+                   json_string(step.marks[i].second) + "]";
         }
         out += "],\"line\":" + std::to_string(step.line) + "}";
     }
@@ -143,38 +164,14 @@ void put(std::string &page, std::string_view marker, std::string_view text)
 
 }  // namespace
 
-std::string escaped(const std::string &text)
-{
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 std::string run_json(const PageRun &run)
 {
     return "{\"second\":" + std::to_string(run.second) + ",\n\"xor\":{\"a\":" +
            texts(run.xor_run.a) + ",\"b\":" + texts(run.xor_run.b) +
            ",\"result\":" + texts(run.xor_run.result) + ",\"lines\":" + texts(run.xor_run.lines) +
-           "},\n\"hanoi\":" + hanoi_json(run) + ",\n\"bst\":" + bst_json(run) +
+           ",\n\"lookups\":" + lookups_json(run.xor_run) + "},\n\"hanoi\":" + hanoi_json(run) + ",\n\"bst\":" + bst_json(run) +
            ",\n\"code\":{\"file\":\"list_hanoi/func.cpp\",\"move_tower\":" +
-           quoted(kMoveTowerSource) + ",\"move_head\":" + quoted(kMoveHeadSource) + "}}";
+           json_string(kMoveTowerSource) + ",\"move_head\":" + json_string(kMoveHeadSource) + "}}";
 }
 
 std::string page_html(const PageRun &run)

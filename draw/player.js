@@ -25,7 +25,7 @@ function pre(lines, marked, id) {
 
 function xorStory(run) {
   const {a, b, result, lines} = run.xor;
-  const steps = xorSteps(a, b);
+  const steps = xorSteps(a, b, run.xor.lookups);
   const frames = [{kind: 'start'}, ...steps.map(s => ({kind: 'step', ...s})), {kind: 'end'}];
   const shared = new Map();
   a.forEach((t, i) => { if (b.includes(t)) shared.set('A' + i, 'also in B'); });

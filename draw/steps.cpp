@@ -1,263 +1,224 @@
-// The replays that the page steps through: the exchange sort on the
-// generated list, and bst_demo's script on a tree of its own.
+// What the page steps through, from the reader's readings: each move's new
+// node among the run's addresses, and bst_demo's script frame by frame.
 #include "pictures.h"
 
-#include <sstream>
+#include <map>
 
-bool sort_steps(const HanoiRun &run, std::vector<SortStep> &steps, std::string &error)
+bool play_displays(TextInput &input, HanoiReader &reader, PlayedRun &run, ReadError &error)
 {
-    steps.clear();
-    std::vector<ListNode> contents = run.generated;
-    const int n = static_cast<int>(contents.size());
-    for (int i = 0; i + 1 < n; ++i) {
-        for (int j = i + 1; j < n; ++j) {
-            auto &low = contents[static_cast<std::size_t>(i)];
-            auto &later = contents[static_cast<std::size_t>(j)];
-            const bool exchanged = later.data < low.data;
-            if (exchanged) {
-                std::swap(low.data, later.data);
-                std::swap(low.tag, later.tag);
-            }
-            steps.push_back({i, j, exchanged});
+    run = PlayedRun{};
+    std::map<std::uint64_t, std::uint32_t> known;
+    const auto interned = [&run, &known](std::uint64_t address) {
+        const auto [at, added] =
+            known.emplace(address, static_cast<std::uint32_t>(run.addresses.size()));
+        if (added) {
+            run.addresses.push_back(address);
         }
+        return at->second;
+    };
+    for (const ListLine &node : reader.lists.sorted) {
+        interned(node.self);
     }
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        if (contents[i].data != run.sorted[i].data || contents[i].tag != run.sorted[i].tag) {
-            error = "the exchange sort of the generated list does not give the sorted list at "
-                    "node " +
-                    std::to_string(i + 1);
+    for (;;) {
+        switch (read_next_display(input, reader, error)) {
+        case HanoiStep::failed:
             return false;
+        case HanoiStep::done:
+            return run.displays == reader.displays;
+        case HanoiStep::display:
+            ++run.displays;
+            // Every state is shown, so each move is seen in the display
+            // right after it.
+            if (reader.display.moved) {
+                run.moved_to.push_back(interned(reader.display.move.new_address));
+            }
+            break;
         }
     }
-    return true;
 }
 
 namespace {
 
-// bst_demo's script: the key of the one-key tree, the keys inserted after
-// it is emptied, and the key deleted from them.
-constexpr int kFirstKey = 65;
-constexpr std::array<int, 6> kInserted = {70, 66, 68, 71, 67, 72};
-constexpr int kDeleted = 66;
-
-// The replay's tree: nodes by path, so that a step's tree is its nodes in
-// preorder.
-struct Tree {
-    std::vector<PathKey> nodes;  // any order; a missing path is no node
-};
-
-const PathKey *at(const Tree &tree, const std::string &path)
+std::string name(std::int32_t key)
 {
-    for (const PathKey &node : tree.nodes) {
-        if (node.path == path) {
-            return &node;
-        }
-    }
-    return nullptr;
+    return std::to_string(key);
 }
 
-void preorder(const Tree &tree, const std::string &path, std::vector<PathKey> &out)
+// The tree's nodes in preorder, by path.
+void walk(const BstTree &tree, int node, const std::string &path, std::vector<PathKey> &out)
 {
-    if (const PathKey *node = at(tree, path)) {
-        out.push_back(*node);
-        preorder(tree, path + "L", out);
-        preorder(tree, path + "R", out);
+    if (node < 0) {
+        return;
     }
+    const BstNode &here = tree.nodes[static_cast<std::size_t>(node)];
+    out.push_back({path, here.key});
+    walk(tree, here.left, path + "L", out);
+    walk(tree, here.right, path + "R", out);
 }
 
-std::vector<PathKey> walked(const Tree &tree)
+std::vector<PathKey> paths_of(const BstTree &tree)
 {
     std::vector<PathKey> out;
-    preorder(tree, "", out);
+    walk(tree, tree.root, "", out);
     return out;
 }
 
-std::string key_line(const Tree &tree)
+bool has(const std::vector<PathKey> &tree, const std::string &path)
 {
-    std::string line;
-    for (const PathKey &node : walked(tree)) {
-        if (node.key != 0) {
-            line += std::to_string(node.key) + " ";
+    for (const PathKey &node : tree) {
+        if (node.path == path) {
+            return true;
         }
     }
-    return line;
+    return false;
 }
 
-void step(std::vector<BstStep> &steps, const Tree &tree, std::string text,
-          std::vector<std::pair<std::string, std::string>> marks = {})
+std::int32_t key_at(const std::vector<PathKey> &tree, const std::string &path)
 {
-    steps.push_back({std::move(text), walked(tree), std::move(marks), -1});
-}
-
-// Moves the subtree at `from` to `to`, every path below it renamed.
-void lift(Tree &tree, const std::string &from, const std::string &to)
-{
-    for (PathKey &node : tree.nodes) {
-        if (node.path.compare(0, from.size(), from) == 0) {
-            node.path = to + node.path.substr(from.size());
+    for (const PathKey &node : tree) {
+        if (node.path == path) {
+            return node.key;
         }
     }
+    return 0;
 }
 
-void erase(Tree &tree, const std::string &path)
+std::string side(bool left)
 {
-    std::erase_if(tree.nodes, [&path](const PathKey &node) { return node.path == path; });
+    return left ? "left" : "right";
 }
 
-std::string side(const std::string &path)
-{
-    return path.back() == 'L' ? "left" : "right";
-}
+using Marks = std::vector<std::pair<std::string, std::string>>;
 
-std::string parent_key(const Tree &tree, const std::string &path)
-{
-    return std::to_string(at(tree, path.substr(0, path.size() - 1))->key);
-}
-
-// The descent of find_node or add_node from the root to where `key` is or
-// goes, one step a comparison; gives that path.
-std::string descend(std::vector<BstStep> &steps, const Tree &tree, int key, bool finding)
+// The way down of an insertion or a search, a frame a comparison, on the
+// tree as it stands; gives the path reached.
+std::string descend(std::vector<BstFrame> &frames, const std::vector<PathKey> &tree,
+                    std::int32_t key, const std::vector<BstComparison> &comparisons)
 {
     std::string path;
-    for (const PathKey *node = at(tree, path); node != nullptr; node = at(tree, path)) {
-        if (finding && node->key == key) {
-            step(steps, tree, "Found " + std::to_string(key) + ".", {{path, "found"}});
-            return path;
-        }
-        const bool left = key < node->key;
-        step(steps, tree,
-             "Compare " + std::to_string(key) + " with " + std::to_string(node->key) + ": " +
-                 (left ? "less, go left." : "not less, go right."),
-             {{path, "visit"}});
-        path += left ? "L" : "R";
+    for (const BstComparison &comparison : comparisons) {
+        frames.push_back({"Compare " + name(key) + " with " + name(comparison.key) + ": " +
+                              (comparison.left ? "less, go left." : "not less, go right."),
+                          tree, Marks{{path, "visit"}}, -1});
+        path += comparison.left ? "L" : "R";
     }
     return path;
 }
 
-void insert(std::vector<BstStep> &steps, Tree &tree, int key)
+void insertion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
+               const BstStep &step)
 {
-    const std::string path = descend(steps, tree, key, false);
-    tree.nodes.push_back({path, key});
-    if (path.empty()) {
-        step(steps, tree,
-             "add_node " + std::to_string(key) + ": the tree is empty, so " +
-                 std::to_string(key) + " becomes its root, with no parent.",
-             {{path, "new"}});
+    frames.push_back({"add_node " + name(step.key) + ": descend from the root.", before, {}, -1});
+    const std::string path = descend(frames, before, step.key, step.path);
+    const std::vector<PathKey> after = paths_of(step.tree);
+    if (!step.attached) {
+        frames.push_back({"The tree is empty, so " + name(step.key) +
+                              " becomes its root, with no parent.",
+                          after, Marks{{path, "new"}}, -1});
         return;
     }
-    step(steps, tree,
-         "Attach " + std::to_string(key) + " as the " + side(path) + " child of " +
-             parent_key(tree, path) + "; its parent link points to " + parent_key(tree, path) +
-             ".",
-         {{path, "new"}});
+    const std::string parent = name(step.parent_key);
+    frames.push_back({"Attach " + name(step.key) + " as the " + side(step.attached_left) +
+                          " child of " + parent + "; its parent link points to " + parent + ".",
+                      after, Marks{{path, "new"}}, -1});
 }
 
-void remove(std::vector<BstStep> &steps, Tree &tree, int key)
+void deletion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
+              const BstStep &step)
 {
-    const std::string path = descend(steps, tree, key, true);
-    const bool left = at(tree, path + "L") != nullptr;
-    const bool right = at(tree, path + "R") != nullptr;
-    const std::string name = std::to_string(key);
-    if (left && right) {
-        step(steps, tree,
-             "Case: two children. The successor is the least key of the right subtree: go "
-             "right once, then left while there is a left child.",
-             {{path, "found"}});
+    const std::string key = name(step.key);
+    frames.push_back({"del_node " + key + ": find it from the root.", before, {}, -1});
+    const std::string path = descend(frames, before, step.key, step.path);
+    const std::vector<PathKey> after = paths_of(step.tree);
+    if (step.deletion == DeletionCase::absent) {
+        frames.push_back({"No node holds " + key + ": nothing is removed.", after, {}, -1});
+        return;
+    }
+    frames.push_back({"Found " + key + ".", before, Marks{{path, "found"}}, -1});
+    const std::string parent =
+        path.empty() ? "" : name(key_at(before, path.substr(0, path.size() - 1)));
+    switch (step.deletion) {
+    case DeletionCase::leaf:
+        frames.push_back({"Case: a leaf (" + key + " has no child); it is " +
+                              (path.empty() ? std::string("the root, alone in the tree.")
+                                            : "the " + side(path.back() == 'L') +
+                                                  " child of " + parent + "."),
+                          before, Marks{{path, "removed"}}, -1});
+        frames.push_back({path.empty() ? "Free " + key + ": the tree is empty, its root null."
+                                       : "Set " + parent + "'s " + side(path.back() == 'L') +
+                                             " link to null and free " + key + ".",
+                          after, {}, -1});
+        return;
+    case DeletionCase::right_child_only:
+    case DeletionCase::left_child_only: {
+        const bool left = step.deletion == DeletionCase::left_child_only;
+        const std::string child = path + (left ? "L" : "R");
+        const std::string child_key = name(key_at(before, child));
+        frames.push_back({"Case: one child (" + key + " has only a " + side(left) + " child, " +
+                              child_key + ").",
+                          before, Marks{{path, "removed"}, {child, "visit"}}, -1});
+        frames.push_back(
+            {path.empty() ? child_key + " becomes the root; free " + key + "."
+                          : child_key + " takes the place of " + key + " as the " +
+                                side(path.back() == 'L') + " child of " + parent +
+                                ", its parent link now " + parent + "; free " + key + ".",
+             after, Marks{{path, "moved up"}}, -1});
+        return;
+    }
+    case DeletionCase::two_children: {
+        frames.push_back({"Case: two children. The successor is the least key of the right "
+                          "subtree: go right once, then left while there is a left child.",
+                          before, Marks{{path, "found"}}, -1});
         std::string successor = path + "R";
-        while (at(tree, successor + "L") != nullptr) {
-            step(steps, tree, "Go left from " + std::to_string(at(tree, successor)->key) + ".",
-                 {{path, "found"}, {successor, "visit"}});
+        while (has(before, successor + "L")) {
+            frames.push_back({"Go left from " + name(key_at(before, successor)) + ".", before,
+                              Marks{{path, "found"}, {successor, "visit"}}, -1});
             successor += "L";
         }
-        const int next = at(tree, successor)->key;
-        step(steps, tree, "The successor is " + std::to_string(next) + "; it has no left child.",
-             {{path, "found"}, {successor, "successor"}});
-        for (PathKey &node : tree.nodes) {
-            if (node.path == path) {
-                node.key = next;
-            }
-        }
-        erase(tree, successor);
-        lift(tree, successor + "R", successor);
-        step(steps, tree,
-             "Copy " + std::to_string(next) + " into the node of " + name +
-                 ", which keeps its place; the successor's right child, if any, takes the "
-                 "successor's place, and the successor's record is freed.",
-             {{path, "moved up"}});
+        frames.push_back({"The successor is " + name(step.successor_key) +
+                              "; it has no left child.",
+                          before, Marks{{path, "found"}, {successor, "successor"}}, -1});
+        frames.push_back({"Copy " + name(step.successor_key) + " into the node of " + key +
+                              ", which keeps its place; the successor's right child, if any, "
+                              "takes the successor's place, and the successor's record is freed.",
+                          after, Marks{{path, "moved up"}}, -1});
         return;
     }
-    if (!left && !right) {
-        const std::string where = path.empty() ? "the root, alone in the tree"
-                                               : "the " + side(path) + " child of " +
-                                                     parent_key(tree, path);
-        step(steps, tree, "Case: a leaf (" + name + " has no child); it is " + where + ".",
-             {{path, "removed"}});
-        erase(tree, path);
-        step(steps, tree,
-             path.empty() ? "Free " + name + ": the tree is empty, its root pointer null."
-                          : "Set the parent's " + side(path) + " link to null and free " + name +
-                                ".");
+    case DeletionCase::absent:
         return;
     }
-    const std::string child = path + (left ? "L" : "R");
-    const int child_key = at(tree, child)->key;
-    step(steps, tree,
-         std::string("Case: one child (") + name + " has only a " + (left ? "left" : "right") +
-             " child, " + std::to_string(child_key) + ").",
-         {{path, "removed"}, {child, "visit"}});
-    erase(tree, path);
-    lift(tree, child, path);
-    step(steps, tree,
-         path.empty()
-             ? std::to_string(child_key) + " becomes the root; free " + name + "."
-             : std::to_string(child_key) + " takes the place of " + name + " as the " +
-                   side(path) + " child of " + parent_key(tree, path) + ", its parent link now " +
-                   parent_key(tree, path) + "; free " + name + ".",
-         {{path, "moved up"}});
-}
-
-bool print(std::vector<BstStep> &steps, const Tree &tree, const BstRun &run, int line,
-           std::string &error)
-{
-    const std::string printed = key_line(tree);
-    if (printed != run.lines[static_cast<std::size_t>(line)]) {
-        error = "bst_demo's line " + std::to_string(line + 1) + " is \"" +
-                run.lines[static_cast<std::size_t>(line)] + "\", its script prints \"" + printed +
-                "\"";
-        return false;
-    }
-    step(steps, tree,
-         "print_tree writes the keys in preorder (node, left subtree, right subtree): line " +
-             std::to_string(line + 1) + (printed.empty() ? " is empty." : ", " + printed));
-    steps.back().line = line;
-    return true;
 }
 
 }  // namespace
 
-bool bst_steps(const BstRun &run, std::vector<BstStep> &steps, std::string &error)
+std::vector<BstFrame> bst_frames(const BstOutput &output)
 {
-    steps.clear();
-    Tree tree;
-    tree.nodes.push_back({"", kFirstKey});
-    step(steps, tree, "init_root makes the tree of one key, " + std::to_string(kFirstKey) + ".",
-         {{"", "new"}});
-    if (!print(steps, tree, run, 0, error)) {
-        return false;
+    std::vector<BstFrame> frames;
+    std::vector<PathKey> tree;
+    for (const BstStep &step : output.steps) {
+        switch (step.action) {
+        case BstAction::make_root:
+            tree = paths_of(step.tree);
+            frames.push_back({"init_root makes the tree of one key, " + name(step.key) + ".", tree,
+                              Marks{{"", "new"}}, -1});
+            break;
+        case BstAction::insert:
+            insertion(frames, tree, step);
+            break;
+        case BstAction::remove:
+            deletion(frames, tree, step);
+            break;
+        case BstAction::print: {
+            const std::string &line = output.lines[step.line - 1];
+            frames.push_back({"print_tree writes the keys in preorder (node, left subtree, right "
+                              "subtree): line " +
+                                  std::to_string(step.line) +
+                                  (line.empty() ? " is empty." : ", " + line),
+                              paths_of(step.tree), {}, static_cast<int>(step.line) - 1});
+            break;
+        }
+        }
+        tree = paths_of(step.tree);
     }
-    step(steps, tree, "del_node " + std::to_string(kFirstKey) + ": find it from the root.");
-    remove(steps, tree, kFirstKey);
-    if (!print(steps, tree, run, 1, error)) {
-        return false;
-    }
-    for (const int key : kInserted) {
-        step(steps, tree, "add_node " + std::to_string(key) + ": descend from the root.");
-        insert(steps, tree, key);
-    }
-    if (!print(steps, tree, run, 2, error)) {
-        return false;
-    }
-    step(steps, tree, "del_node " + std::to_string(kDeleted) + ": find it from the root.");
-    remove(steps, tree, kDeleted);
-    return print(steps, tree, run, 3, error);
+    return frames;
 }

@@ -4,17 +4,13 @@
 // end of what it wrote.
 #pragma once
 
+#include "display_format.h"
 #include "tagged_list.h"
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-
-template <std::size_t Size> constexpr std::size_t text_size(const char (&/*text*/)[Size])
-{
-    return Size - 1;
-}
 
 // Copies a literal without its zero byte.
 template <std::size_t Size> char *put_text(char *out, const char (&text)[Size])
@@ -23,27 +19,13 @@ template <std::size_t Size> char *put_text(char *out, const char (&text)[Size])
     return out + Size - 1;
 }
 
-// The filler cell: 33 asterisks and a bar.
-constexpr char kFiller[] = "*********************************|";
-
-// The fixed parts of a node cell, around its address, value and tag.
-constexpr char kCellOpen[] = "[";
-constexpr char kDataLabel[] = "] data: [";
-constexpr char kTagLabel[] = "] s[";
-constexpr char kCellClose[] = "]|";
-
-// "%14p" pads the address to 14 characters and "%4ld" the value to 4;
-// neither cuts a wider one.
-constexpr std::size_t kAddressWidth = 14;
-constexpr std::size_t kValueWidth = 4;
-
 // The widest fields: 0x and a hex digit for every 4 bits of an address; a
 // sign and 19 digits of a 64-bit value; the whole tag when no zero byte
 // ends it early.
 constexpr std::size_t kHexPrefixSize = 2;
 constexpr std::size_t kMaxAddressSize = kHexPrefixSize + 2 * sizeof(std::uintptr_t);
 constexpr std::size_t kMaxValueSize = 20;
-constexpr std::size_t kTagSize = sizeof(TaggedNode::s);
+static_assert(kTagSize == sizeof(TaggedNode::s));
 static_assert(kMaxAddressSize >= kAddressWidth && kMaxValueSize >= kValueWidth);
 
 // The narrowest node cell (an empty tag) and the widest.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cell_text.h"
+#include "display_format.h"
 #include "stdout_output.h"
 #include "tagged_list.h"
 
@@ -12,16 +13,6 @@
 
 constexpr std::size_t kTowers = 3;
 constexpr std::size_t kMaxRowSize = kTowers * kMaxCellSize + 1;
-
-// The footer of every display: rule, title line, rule, and the empty line
-// that the last rule's own line end makes.
-constexpr char kFooter[] = "-----------------------------------------------------------------------"
-                           "-----------------------------------\n"
-                           "Tower 1                           |Tower 2                           "
-                           "|Tower 3                           |\n"
-                           "-----------------------------------------------------------------------"
-                           "-----------------------------------\n"
-                           "\n";
 
 // Cells and the footer are copied in moves of kCellCopy bytes, which hold
 // the whole of every cell that the program shows: writing the footer takes
