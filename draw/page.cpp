@@ -153,11 +153,11 @@ std::string bst_json(const PageRun &run)
     return out + "]}";
 }
 
-// `page` with the line that holds `marker` alone replaced by `text`.
+// `page` with each `marker` replaced by `text`.
 void put(std::string &page, std::string_view marker, std::string_view text)
 {
-    const std::size_t at = page.find(marker);
-    if (at != std::string::npos) {
+    for (std::size_t at = page.find(marker); at != std::string::npos;
+         at = page.find(marker, at + text.size())) {
         page.replace(at, marker.size(), text);
     }
 }

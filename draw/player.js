@@ -16,9 +16,17 @@ function panel(title, body, id) {
   return `<section class="panel" id="${id}"><h3>${esc(title)}</h3>${body}</section>`;
 }
 
-function pre(lines, marked, id) {
-  return `<pre id="${id}">` + lines.map((line, i) => i === marked
-    ? `<mark>${esc(line)}</mark>` : esc(line)).join('\n') + '</pre>';
+// Lines in a <pre>; line `marked` is marked whole, or only its part from
+// column `from` to `to` when they are given.
+function pre(lines, marked, id, from, to) {
+  return `<pre id="${id}">` + lines.map((line, i) => {
+    if (i !== marked) {
+      return esc(line);
+    }
+    const [start, end] = from === undefined ? [0, line.length] : [from, to];
+    return esc(line.slice(0, start)) + `<mark>${esc(line.slice(start, end))}</mark>` +
+      esc(line.slice(end));
+  }).join('\n') + '</pre>';
 }
 
 // ---- list_xor ----------------------------------------------------------------
@@ -241,9 +249,17 @@ function towersStory(run) {
       }
       const lines = displayLines(towers, m);
       const rows = lines.length - 4;
+      // The moved disk's cell: the head of its tower, on the last row line.
       let marked = -1;
+      let cellFrom = 0;
+      let cellTo = 0;
       if (last) {
         marked = rows - (towers[last.to].indexOf(last.disk) + 1);
+        for (let t = 0; t < last.to; t++) {
+          cellFrom += towers[t].length >= rows - marked ? cell(towers[t][rows - marked - 1], m)
+            .length : FILLER.length;
+        }
+        cellTo = cellFrom + cell(last.disk, m).length;
       }
       const chain = '<ol id="chain">' + at.chain.map(c => `<li data-n="${c.n}" ` +
         `data-step="${c.step}"><code>${esc(callText(c))}</code> ${esc(stepText(c))}</li>`)
@@ -278,15 +294,20 @@ function towersStory(run) {
       return {
         event, repeat,
         picture: towersSvg(towers, disks, d => addressAfter(d, m), last ? last.from : -1,
-          last ? last.to : -1, last ? last.disk : 0, n, label),
-        panels: panel(`Display ${x + 1} as list_hanoi printed it`, pre(lines, marked, 'lines'),
-          'printed') +
+          last ? last.to : -1, last ? last.disk : 0, n, label, narrow()),
+        panels: panel(`Display ${x + 1} as list_hanoi printed it`,
+          pre(lines, marked, 'lines', cellFrom, cellTo), 'printed') +
           panel('The calls of move_tower, outermost first', chain, 'calls') +
           panel(`The code that ran (${run.code.file})`, codeHtml, 'source') +
           panel('The heap', heap, 'memory'),
       };
     },
   };
+}
+
+// A screen too narrow for the three towers side by side.
+function narrow() {
+  return document.getElementById('picture').clientWidth < 700;
 }
 
 function parseInt36(digits) {
@@ -442,6 +463,13 @@ function startPlayer(run) {
     }
   });
   window.addEventListener('hashchange', fromHash);
+  let wasNarrow = narrow();
+  window.addEventListener('resize', () => {
+    if (narrow() !== wasNarrow) {
+      wasNarrow = narrow();
+      show(state.story, state.index);
+    }
+  });
   document.addEventListener('keydown', event => {
     if (event.target.closest && event.target.closest('input, select, textarea')) {
       return;

@@ -64,21 +64,26 @@ function listSvg(nodes, contents, marks, notes, label) {
 // The three towers: each disk as wide as its value, its value and tag on
 // it and its node's address under it; `from` and `to` mark the last move's
 // towers and `moved` its disk. `disks[d]` is {data, tag}, `addressOf(d)` the
-// address of disk d's node.
-function towersSvg(towers, disks, addressOf, from, to, moved, n, label) {
+// address of disk d's node. `stacked` puts the towers one under the other,
+// for a narrow screen.
+function towersSvg(towers, disks, addressOf, from, to, moved, n, label, stacked) {
   const columnW = 420;
   const diskH = 34;
   const top = 30;
-  const height = top + Math.max(n, 1) * diskH + 50;
+  const towerH = top + Math.max(n, 1) * diskH + 50;
   const widest = Math.max(1, ...disks.slice(1).map(d => Math.abs(d.data)));
-  let out = svgOpen(3 * columnW, height, label, 'towers');
+  let out = svgOpen(stacked ? columnW : 3 * columnW, stacked ? 3 * towerH : towerH, label,
+    'towers');
   for (let t = 0; t < 3; t++) {
-    const middle = t * columnW + columnW / 2;
-    const base = top + n * diskH;
+    const left = stacked ? 0 : t * columnW;
+    const down = stacked ? t * towerH : 0;
+    const middle = left + columnW / 2;
+    const base = down + top + n * diskH;
     const role = t === from ? 'source' : t === to ? 'destination' : '';
     out += `<g class="tower ${role}" data-tower="${t + 1}">` +
-      `<rect class="peg" x="${middle - 3}" y="${top - 16}" width="6" height="${base - top + 16}"/>` +
-      `<rect class="base" x="${t * columnW + 12}" y="${base}" width="${columnW - 24}" height="8"/>` +
+      `<rect class="peg" x="${middle - 3}" y="${down + top - 16}" width="6" ` +
+      `height="${base - down - top + 16}"/>` +
+      `<rect class="base" x="${left + 12}" y="${base}" width="${columnW - 24}" height="8"/>` +
       text(middle, base + 28, `Tower ${t + 1}` +
         (role === 'source' ? ' (from)' : role === 'destination' ? ' (to)' : ''), 'towername');
     const stack = towers[t];
@@ -119,15 +124,28 @@ function treeSvg(nodes, marks, label) {
   if (order.length === 0) {
     out += text(width / 2, height / 2, 'empty tree (root is null)', 'empty');
   }
+  // A child link runs straight down from the parent; the child's parent
+  // link bows out to the side, so that the two stay apart.
   for (const path of order) {
     if (path.length > 0) {
-      const parent = path.slice(0, -1);
-      const a = at(parent);
+      const a = at(path.slice(0, -1));
       const b = at(path);
-      out += arrow(a.x + (b.x < a.x ? -12 : 12), a.y + 20, b.x, b.y - 22, 'child') +
-        arrow(b.x + (b.x < a.x ? 10 : -10), b.y - 22, a.x + (b.x < a.x ? -22 : 22), a.y + 14,
-          'parent');
+      const dx = b.x - a.x;
+      const dy = b.y - a.y;
+      const length = Math.hypot(dx, dy);
+      const [ux, uy] = [dx / length, dy / length];
+      out += arrow(a.x + ux * 22, a.y + uy * 22, b.x - ux * 24, b.y - uy * 24, 'child');
+      const bend = path.endsWith('L') ? -1 : 1;
+      const cx = (a.x + b.x) / 2 - uy * 22 * bend;
+      const cy = (a.y + b.y) / 2 + ux * 22 * bend;
+      out += `<path d="M${b.x - ux * 22 - uy * 8 * bend},${b.y - uy * 22 + ux * 8 * bend} ` +
+        `Q${cx},${cy} ${a.x + ux * 24 - uy * 8 * bend},${a.y + uy * 24 + ux * 8 * bend}" ` +
+        'class="link parent" fill="none" marker-end="url(#arrow)"/>';
     }
+  }
+  if (order.length > 0) {
+    out += text(10, height - 10, 'solid: left and right links; dashed: parent links', 'note',
+      'start');
   }
   for (const path of order) {
     const p = at(path);

@@ -559,10 +559,6 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
         event = "Move " + std::to_string(moves) + " of " + std::to_string((1L << n) - 1) + ": " +
                 std::to_string(disk.data) + " " + disk.tag + " from " + tower_name(from) + " to " +
                 tower_name(to) + ".";
-        const std::vector<std::string> lines = split(run.displays[x]);
-        const std::size_t rows = lines.size() - 4;
-        const std::size_t row = rows - 1;  // the moved disk is the head: the last row line
-        EXPECT_EQ(frame.at("marked"), lines[row]);
     } else {
         EXPECT_EQ(frame.at("marked"), "");
     }
@@ -646,6 +642,11 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     if (moves > 0) {
         const Disk &disk = state[static_cast<std::size_t>(to)].front();
         const std::string now = printed_at[disk.tag];
+        // The moved disk's cell is marked in the display's text, on the
+        // last row line, where the heads stand.
+        EXPECT_EQ(frame.at("marked"), cell_text(now, disk));
+        const std::vector<std::string> lines = split(run.displays[x]);
+        EXPECT_NE(lines[lines.size() - 5].find(cell_text(now, disk)), std::string::npos);
         const std::string &heap = frame.at("heap");
         EXPECT_NE(heap.find("at " + now + " (adv_add_head)"), std::string::npos) << heap;
         const std::regex freed("freed its old node at (0x[0-9a-f]+) \\(del_head\\)");
