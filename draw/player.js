@@ -451,11 +451,13 @@ function startPlayer(run) {
   $('speed').addEventListener('input', () => setSpeed(Number($('speed').value)));
   $('jump-form').addEventListener('submit', event => {
     event.preventDefault();
+    state.keyAt = event.timeStamp;
     play(false);
     show(state.story, Number($('jump').value) - 1);
   });
   $('move-form').addEventListener('submit', event => {
     event.preventDefault();
+    state.keyAt = event.timeStamp;
     play(false);
     if (state.story.model) {
       const m = Math.max(0, Math.min(state.story.model.moves, Number($('move').value)));

@@ -5,7 +5,9 @@
 // PAGE is index.html's path; ACTIONS a file of actions, one a line; OUT
 // receives one record a line, NAME<TAB>FIELD<TAB>VALUE, the value with
 // backslash, tab and newline escaped as \\, \t and \n:
-//   open [HASH]          opens the page (at #HASH); record "load ms"
+//   open [HASH]          opens the page (at #HASH) anew; records "load ms",
+//                        the time from the navigation's start until the
+//                        player was ready, and "loads ms", every open's
 //   viewport W H         sets the window's size
 //   key KEY [COUNT]      presses KEY (playwright's names: ArrowRight, Home, Space...)
 //   click SELECTOR       clicks the element
@@ -15,7 +17,8 @@
 //                        records the focused controls
 //   snap NAME            records the frame's fields under NAME
 //   shot FILE            saves a screenshot of the whole page
-//   time NAME KEY COUNT  presses KEY COUNT times; records under NAME the
+//   time NAME KEYS COUNT presses KEYS (one, or several by turns: End,Home)
+//                        COUNT times; records under NAME the
 //                        median and largest of: the time from the press
 //                        until the frame changed, seen from here ("step",
 //                        with the protocol's round trips), the page's own
@@ -133,6 +136,7 @@ async function main() {
       }
     });
     const url = 'file://' + path.resolve(pageFile);
+    const loads = [];
     const lines = fs.readFileSync(actionsFile, 'utf8').split('\n').filter(l => l.trim() !== '');
     for (const line of lines) {
       const [action, ...rest] = line.split(' ');
@@ -147,7 +151,9 @@ async function main() {
           ready: Number(document.body.dataset.ready),
           load: performance.getEntriesByType('navigation')[0].loadEventEnd,
         }));
-        record('open', 'load ms', Math.max(timing.ready, timing.load).toFixed(1));
+        loads.push(Math.max(timing.ready, timing.load).toFixed(1));
+        record('open', 'load ms', loads[loads.length - 1]);
+        record('open', 'loads ms', loads.join(' '));
         record('open', 'wall ms', String(Date.now() - started));
       } else if (action === 'viewport') {
         await page.setViewportSize({width: Number(rest[0]), height: Number(rest[1])});
@@ -181,9 +187,10 @@ async function main() {
       } else if (action === 'shot') {
         await page.screenshot({path: rest[0], fullPage: true});
       } else if (action === 'time') {
-        const [name, key, count] = rest;
+        const [name, keys, count] = rest;
         const took = {step: [], render: [], keyToFrame: []};
         for (let i = 0; i < Number(count); i++) {
+          const key = keys.split(',')[i % keys.split(',').length];
           const before = await page.evaluate(() => document.body.dataset.frame);
           await page.evaluate(() => { delete document.body.dataset.keyToFrameMs; });
           const started = process.hrtime.bigint();
