@@ -99,8 +99,7 @@ bool literal(std::ostream &out, const char *name, const std::string &text)
         std::cerr << "embed-assets: the text of " << name << " holds " << kClose << "\n";
         return false;
     }
-    out << "constexpr std::string_view " << name << " = R\"page_asset(" << text << kClose
-        << ";\n";
+    out << "constexpr std::string_view " << name << " = R\"page_asset(" << text << kClose << ";\n";
     return true;
 }
 
@@ -116,8 +115,8 @@ int main(int argc, char **argv)
     std::string css;
     std::string func;
     if (!read_file(argv[2], html) || !read_file(argv[3], css) || !read_file(argv[4], func)) {
-        std::cerr << "embed-assets: cannot read " << argv[2] << ", " << argv[3] << " or "
-                  << argv[4] << "\n";
+        std::cerr << "embed-assets: cannot read " << argv[2] << ", " << argv[3] << " or " << argv[4]
+                  << "\n";
         return 1;
     }
     std::string scripts;

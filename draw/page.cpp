@@ -54,8 +54,9 @@ std::string nodes(const std::vector<ListLine> &list)
     std::string out = "[";
     for (const ListLine &node : list) {
         out += out.size() > 1 ? ",\n" : "\n";
-        out += "{\"prev\":" + json_string(pointer_text(node.prev)) + ",\"self\":" +
-               json_string(pointer_text(node.self)) + ",\"next\":" + json_string(pointer_text(node.next)) +
+        out += "{\"prev\":" + json_string(pointer_text(node.prev)) +
+               ",\"self\":" + json_string(pointer_text(node.self)) +
+               ",\"next\":" + json_string(pointer_text(node.next)) +
                ",\"data\":" + std::to_string(node.data) + ",\"tag\":" + json_string(node.tag) + "}";
     }
     return out + "]";
@@ -70,7 +71,8 @@ constexpr std::string_view kDigits =
 std::string move_digits(const PlayedRun &run, int &width)
 {
     width = 1;
-    for (std::size_t count = kDigits.size(); count < run.addresses.size(); count *= kDigits.size()) {
+    for (std::size_t count = kDigits.size(); count < run.addresses.size();
+         count *= kDigits.size()) {
         ++width;
     }
     std::string out;
@@ -166,10 +168,11 @@ void put(std::string &page, std::string_view marker, std::string_view text)
 
 std::string run_json(const PageRun &run)
 {
-    return "{\"second\":" + std::to_string(run.second) + ",\n\"xor\":{\"a\":" +
-           texts(run.xor_run.a) + ",\"b\":" + texts(run.xor_run.b) +
+    return "{\"second\":" + std::to_string(run.second) +
+           ",\n\"xor\":{\"a\":" + texts(run.xor_run.a) + ",\"b\":" + texts(run.xor_run.b) +
            ",\"result\":" + texts(run.xor_run.result) + ",\"lines\":" + texts(run.xor_run.lines) +
-           ",\n\"lookups\":" + lookups_json(run.xor_run) + "},\n\"hanoi\":" + hanoi_json(run) + ",\n\"bst\":" + bst_json(run) +
+           ",\n\"lookups\":" + lookups_json(run.xor_run) + "},\n\"hanoi\":" + hanoi_json(run) +
+           ",\n\"bst\":" + bst_json(run) +
            ",\n\"code\":{\"file\":\"list_hanoi/func.cpp\",\"move_tower\":" +
            json_string(kMoveTowerSource) + ",\"move_head\":" + json_string(kMoveHeadSource) + "}}";
 }

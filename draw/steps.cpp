@@ -112,9 +112,9 @@ void insertion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before
     const std::string path = descend(frames, before, step.key, step.path);
     const std::vector<PathKey> after = paths_of(step.tree);
     if (!step.attached) {
-        frames.push_back({"The tree is empty, so " + name(step.key) +
-                              " becomes its root, with no parent.",
-                          after, Marks{{path, "new"}}, -1});
+        frames.push_back(
+            {"The tree is empty, so " + name(step.key) + " becomes its root, with no parent.",
+             after, Marks{{path, "new"}}, -1});
         return;
     }
     const std::string parent = name(step.parent_key);
@@ -139,15 +139,17 @@ void deletion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
         path.empty() ? "" : name(key_at(before, path.substr(0, path.size() - 1)));
     switch (step.deletion) {
     case DeletionCase::leaf:
-        frames.push_back({"Case: a leaf (" + key + " has no child); it is " +
-                              (path.empty() ? std::string("the root, alone in the tree.")
-                                            : "the " + side(path.back() == 'L') +
-                                                  " child of " + parent + "."),
-                          before, Marks{{path, "removed"}}, -1});
+        frames.push_back(
+            {"Case: a leaf (" + key + " has no child); it is " +
+                 (path.empty() ? std::string("the root, alone in the tree.")
+                               : "the " + side(path.back() == 'L') + " child of " + parent + "."),
+             before, Marks{{path, "removed"}}, -1});
         frames.push_back({path.empty() ? "Free " + key + ": the tree is empty, its root null."
                                        : "Set " + parent + "'s " + side(path.back() == 'L') +
                                              " link to null and free " + key + ".",
-                          after, {}, -1});
+                          after,
+                          {},
+                          -1});
         return;
     case DeletionCase::right_child_only:
     case DeletionCase::left_child_only: {
@@ -157,12 +159,12 @@ void deletion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
         frames.push_back({"Case: one child (" + key + " has only a " + side(left) + " child, " +
                               child_key + ").",
                           before, Marks{{path, "removed"}, {child, "visit"}}, -1});
-        frames.push_back(
-            {path.empty() ? child_key + " becomes the root; free " + key + "."
-                          : child_key + " takes the place of " + key + " as the " +
-                                side(path.back() == 'L') + " child of " + parent +
-                                ", its parent link now " + parent + "; free " + key + ".",
-             after, Marks{{path, "moved up"}}, -1});
+        frames.push_back({path.empty()
+                              ? child_key + " becomes the root; free " + key + "."
+                              : child_key + " takes the place of " + key + " as the " +
+                                    side(path.back() == 'L') + " child of " + parent +
+                                    ", its parent link now " + parent + "; free " + key + ".",
+                          after, Marks{{path, "moved up"}}, -1});
         return;
     }
     case DeletionCase::two_children: {
@@ -175,9 +177,9 @@ void deletion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
                               Marks{{path, "found"}, {successor, "visit"}}, -1});
             successor += "L";
         }
-        frames.push_back({"The successor is " + name(step.successor_key) +
-                              "; it has no left child.",
-                          before, Marks{{path, "found"}, {successor, "successor"}}, -1});
+        frames.push_back(
+            {"The successor is " + name(step.successor_key) + "; it has no left child.", before,
+             Marks{{path, "found"}, {successor, "successor"}}, -1});
         frames.push_back({"Copy " + name(step.successor_key) + " into the node of " + key +
                               ", which keeps its place; the successor's right child, if any, "
                               "takes the successor's place, and the successor's record is freed.",
@@ -214,7 +216,9 @@ std::vector<BstFrame> bst_frames(const BstOutput &output)
                               "subtree): line " +
                                   std::to_string(step.line) +
                                   (line.empty() ? " is empty." : ", " + line),
-                              paths_of(step.tree), {}, static_cast<int>(step.line) - 1});
+                              paths_of(step.tree),
+                              {},
+                              static_cast<int>(step.line) - 1});
             break;
         }
         }

@@ -76,7 +76,8 @@ TEST(PlayDisplays, RefusesACutOrChangedDisplay)
          {Case{"cut inside a display", start_display + second_row + rule + "\n"},
           Case{"a blank more in a cell",
                start_display + filler + filler + "[ " + cell("0x2").substr(1) + "\n" + footer},
-          Case{"the disk on Tower 2", start_display + filler + cell("0x2") + filler + "\n" + footer},
+          Case{"the disk on Tower 2",
+               start_display + filler + cell("0x2") + filler + "\n" + footer},
           Case{"the footer's title changed",
                start_display + second_row + rule + "\nTower 1\n" + rule + "\n\n"},
           Case{"a display too many", one_disk_run + second_row + footer},
@@ -144,11 +145,11 @@ TEST(BstFrames, NamesEachDeletionsCaseAndMarksEachPrint)
             of_67.push_back(frame.text);
         }
     }
-    EXPECT_EQ(of_67, (std::vector<std::string>{
-                         "Compare 67 with 70: less, go left.",
-                         "Compare 67 with 66: not less, go right.",
-                         "Compare 67 with 68: less, go left.",
-                         "Attach 67 as the left child of 68; its parent link points to 68."}));
+    EXPECT_EQ(of_67,
+              (std::vector<std::string>{
+                  "Compare 67 with 70: less, go left.", "Compare 67 with 66: not less, go right.",
+                  "Compare 67 with 68: less, go left.",
+                  "Attach 67 as the left child of 68; its parent link points to 68."}));
 }
 
 }  // namespace

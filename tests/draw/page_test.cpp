@@ -301,7 +301,8 @@ struct Box {
 std::vector<Box> boxes_of(const Frame &frame)
 {
     std::vector<Box> boxes;
-    const std::regex node(R"(([^|]*)\|node ([^|]*)\|([^|]*)\|data (-?[0-9]+)   s ([A-Y]{9})\|[0-9]+.*)");
+    const std::regex node(
+        R"(([^|]*)\|node ([^|]*)\|([^|]*)\|data (-?[0-9]+)   s ([A-Y]{9})\|[0-9]+.*)");
     for (const std::string &line : split(frame.at("nodes"))) {
         std::smatch m;
         EXPECT_TRUE(std::regex_match(line, m, node)) << line;
@@ -426,8 +427,7 @@ void check_bst(Frames &frames)
     // 65 is alone in the tree, a leaf; 66 has only its right child, 68.
     ASSERT_EQ(cases.size(), 2U);
     EXPECT_EQ(cases[0].rfind("Case: a leaf (65 has no child)", 0), 0U) << cases[0];
-    EXPECT_EQ(cases[1].rfind("Case: one child (66 has only a right child, 68)", 0), 0U)
-        << cases[1];
+    EXPECT_EQ(cases[1].rfind("Case: one child (66 has only a right child, 68)", 0), 0U) << cases[1];
 }
 
 // ---- The towers --------------------------------------------------------------------
@@ -552,8 +552,14 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     if (moves > 0) {
         const Towers &before = run.states[moves - 1];
         for (int t = 0; t < 3; ++t) {
-            from = before[static_cast<std::size_t>(t)].size() > state[static_cast<std::size_t>(t)].size() ? t : from;
-            to = before[static_cast<std::size_t>(t)].size() < state[static_cast<std::size_t>(t)].size() ? t : to;
+            from = before[static_cast<std::size_t>(t)].size() >
+                           state[static_cast<std::size_t>(t)].size()
+                       ? t
+                       : from;
+            to = before[static_cast<std::size_t>(t)].size() <
+                         state[static_cast<std::size_t>(t)].size()
+                     ? t
+                     : to;
         }
         const Disk &disk = state[static_cast<std::size_t>(to)].front();
         event = "Move " + std::to_string(moves) + " of " + std::to_string((1L << n) - 1) + ": " +
@@ -573,7 +579,9 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     // A repeated state, with its reason.
     const bool repeated = x > 0 && moves_before(run, x - 1) == moves;
     if (repeated) {
-        EXPECT_EQ(frame.at("repeat").rfind("The same towers as display " + std::to_string(x) + ": ", 0), 0U)
+        EXPECT_EQ(
+            frame.at("repeat").rfind("The same towers as display " + std::to_string(x) + ": ", 0),
+            0U)
             << frame.at("repeat");
         EXPECT_NE(frame.at("repeat").find("no disk moved between"), std::string::npos);
     } else {
@@ -592,8 +600,8 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     // show_towers calls.
     const Call &inner = calls.back();
     const int show = (inner.n == 1 ? 0 : 2) + (inner.step == CallStep::After ? 1 : 0);
-    EXPECT_EQ(frame.at("code"), std::to_string(shows[static_cast<std::size_t>(show)]) +
-                                    ": show_towers(run);");
+    EXPECT_EQ(frame.at("code"),
+              std::to_string(shows[static_cast<std::size_t>(show)]) + ": show_towers(run);");
     // The disks: each with its value, tag and its node's address as
     // printed; top disk uppermost, wider as its value is greater.
     std::map<std::string, std::string> printed_at;  // tag -> address
@@ -716,8 +724,8 @@ TEST_P(Draws, PagePlaysWhatTheProgramsPrinted)
     for (const auto &list : {sort_actions(), bst_actions(kBstSteps)}) {
         actions.insert(actions.end(), list.begin(), list.end());
     }
-    actions.insert(actions.end(), {"open towers/1", "snap towers-first", "key End",
-                                   "snap towers-last"});
+    actions.insert(actions.end(),
+                   {"open towers/1", "snap towers-first", "key End", "snap towers-last"});
     Frames frames = play(out / "index.html", actions, folder);
     check_xor(frames, second);
     check_sort(frames, second);
@@ -729,18 +737,19 @@ TEST_P(Draws, PagePlaysWhatTheProgramsPrinted)
     if (n == 0) {
         EXPECT_NE(first.at("event").find("This second draws no list"), std::string::npos);
     } else if (n > 16) {
-        EXPECT_EQ(first.at("event"),
-                  "This run of " + std::to_string(n) + " nodes writes " +
-                      [&] {
-                          std::string count = std::to_string(expected_display_count(static_cast<int>(n)));
-                          for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) {
-                              count.insert(static_cast<std::size_t>(at), ",");
-                          }
-                          return count;
-                      }() +
-                      " tower displays; the player plays runs of at most 16 nodes, so only the "
-                      "lists and the sort are shown and list_hanoi was stopped after its sorted "
-                      "list.");
+        EXPECT_EQ(
+            first.at("event"),
+            "This run of " + std::to_string(n) + " nodes writes " +
+                [&] {
+                    std::string count = std::to_string(expected_display_count(static_cast<int>(n)));
+                    for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) {
+                        count.insert(static_cast<std::size_t>(at), ",");
+                    }
+                    return count;
+                }() +
+                " tower displays; the player plays runs of at most 16 nodes, so only the "
+                "lists and the sort are shown and list_hanoi was stopped after its sorted "
+                "list.");
         EXPECT_EQ(first.at("picture"), "");
     } else {
         // The first and last displays, without the run's own text: their
@@ -776,6 +785,8 @@ INSTANTIATE_TEST_SUITE_P(
         DrawCase{"SixteenNodes", [] { return second_with_nodes(16); }},
         // The smallest run that is not played: the lists and the sort only.
         DrawCase{"SeventeenNodes", [] { return second_with_nodes(17); }},
+        // An 18-node run writes 356 MB; only its lists are read.
+        DrawCase{"EighteenNodes", [] { return second_with_nodes(18); }},
         // No list at all: list_hanoi ends with status 6.
         DrawCase{"NoList", [] { return second_with_nodes(0); }},
         // One disk: two displays, the smallest run.
@@ -902,7 +913,8 @@ TEST(Player, FourNodesStepByStepAndBack)
         } else {
             EXPECT_EQ(shown_part(frames["forward" + name]), shown_part(frames["d" + name]))
                 << "→ at the last display stays";
-            EXPECT_EQ(shown_part(frames["back" + name]), shown_part(frames["d" + std::to_string(x)]));
+            EXPECT_EQ(shown_part(frames["back" + name]),
+                      shown_part(frames["d" + std::to_string(x)]));
         }
     }
     EXPECT_EQ(frames["home"]["frame"], "#towers/1");
@@ -927,7 +939,8 @@ TEST(Player, SixteenNodesJumpsAndTimes)
     // The first repeated display, and one deep in the run.
     std::vector<std::size_t> repeats;
     for (std::size_t x = 1; x < count; ++x) {
-            if (moves_before(run, x) == moves_before(run, x - 1) && (repeats.empty() || x > count / 2)) {
+        if (moves_before(run, x) == moves_before(run, x - 1) &&
+            (repeats.empty() || x > count / 2)) {
             repeats.push_back(x);
             if (repeats.size() == 2) {
                 break;
@@ -936,15 +949,32 @@ TEST(Player, SixteenNodesJumpsAndTimes)
     }
     ASSERT_EQ(repeats.size(), 2U);
     const std::size_t middle = 32767;  // the top call's own move, 2^15
-    std::vector<std::string> actions = {
-        "open", "snap first", "key End", "snap last", "key ArrowLeft", "snap before-last",
-        "key ArrowRight", "snap last-again", "key Home", "snap home",
-        "open towers/" + std::to_string(repeats[0] + 1), "snap repeat1",
-        "open towers/" + std::to_string(repeats[1] + 1), "snap repeat2", "key ArrowRight",
-        "snap after-repeat2", "key ArrowLeft", "snap repeat2-again",
-        "fill #move " + std::to_string(middle), "key Enter", "snap move-jump",
-        "open towers/" + std::to_string(middle), "time timed-step ArrowRight 30",
-        "time timed-back ArrowLeft 30", "time timed-end End 1", "time timed-home Home 1"};
+    std::vector<std::string> actions = {"open",
+                                        "snap first",
+                                        "key End",
+                                        "snap last",
+                                        "key ArrowLeft",
+                                        "snap before-last",
+                                        "key ArrowRight",
+                                        "snap last-again",
+                                        "key Home",
+                                        "snap home",
+                                        "open towers/" + std::to_string(repeats[0] + 1),
+                                        "snap repeat1",
+                                        "open towers/" + std::to_string(repeats[1] + 1),
+                                        "snap repeat2",
+                                        "key ArrowRight",
+                                        "snap after-repeat2",
+                                        "key ArrowLeft",
+                                        "snap repeat2-again",
+                                        "fill #move " + std::to_string(middle),
+                                        "key Enter",
+                                        "snap move-jump",
+                                        "open towers/" + std::to_string(middle),
+                                        "time timed-step ArrowRight 30",
+                                        "time timed-back ArrowLeft 30",
+                                        "time timed-end End 1",
+                                        "time timed-home Home 1"};
     Frames frames = play(kept.page, actions, folder);
     const std::vector<int> shows = show_lines();
     check_display(frames["first"], run, 0, shows);
@@ -988,8 +1018,8 @@ TEST(Player, KeyboardReachesEveryControlAndPhoneWidthFits)
     const fs::path shot = fs::path(DRAW_TEST_DIR) / "page.png";
     fs::remove(shot);
     Frames frames = play(kept.page,
-                         {"open towers/6", "tabs 16", "shot " + shot.string(),
-                          "viewport 390 844", "snap phone", "open sort/2", "snap phone-sort"},
+                         {"open towers/6", "tabs 16", "shot " + shot.string(), "viewport 390 844",
+                          "snap phone", "open sort/2", "snap phone-sort"},
                          folder);
     const std::vector<std::string> reached = split(frames["tabs"]["reached"]);
     for (const char *control : {"tab-xor", "tab-sort", "tab-towers", "tab-bst", "first", "back",

@@ -85,8 +85,8 @@ std::vector<Call> calls_at(int n, std::size_t move, bool after)
     for (int disks = n; disks >= 1; --disks) {
         const std::size_t own = std::size_t{1} << (disks - 1);
         if (move == own) {
-            chain.push_back({disks, source, destination, spare,
-                             after ? CallStep::After : CallStep::Before});
+            chain.push_back(
+                {disks, source, destination, spare, after ? CallStep::After : CallStep::Before});
             break;
         }
         if (move < own) {
