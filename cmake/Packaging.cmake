@@ -62,7 +62,8 @@ set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 
 # The source package (cpack --config CPackSourceConfig.cmake, or the
 # package_source target): the source tree as linked-demos-<version>-Source.tar.gz,
-# without git's files, the build folders (build/ and build-*/ beside the
+# without git's files, the browser tests' npm package (installed into
+# tests/draw/browser/node_modules), the build folders (build/ and build-*/ beside the
 # sources, and this one wherever it is) and editors' leftovers. `make dist`
 # writes the tracked files alone (git archive), as linked-demos-<version>.tar.gz.
 set(CPACK_SOURCE_GENERATOR TGZ)
@@ -76,6 +77,7 @@ set(CPACK_SOURCE_IGNORE_FILES
     "^${source_pattern}/\\\\.git(/|$)"
     "^${source_pattern}/build(-[^/]*)?/"
     "^${source_pattern}/b-[^/]*/"
+    "^${source_pattern}/tests/draw/browser/node_modules/"
     "^${binary_pattern}/"
     "~$" "\\\\.sw[op]$" "/\\\\.#")
 
