@@ -47,9 +47,10 @@ endef
 
 # The sources that lint and format look at.
 PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp replay/*.cpp \
-                     draw/*.cpp tests/support/*.cpp)
+                     reader/*.cpp draw/*.cpp tests/support/*.cpp)
 FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_hanoi/*.h \
-                     bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h draw/*.cpp draw/*.h tests/*/*.cpp \
+                     bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h reader/*.cpp reader/*.h \
+                     draw/*.cpp draw/*.h tests/*/*.cpp \
                      tests/*/*.h bench/*.cpp)
 
 all: build
@@ -181,7 +182,8 @@ coverage:
 	  --txt - --html-details "$(COVERAGE_BUILD_DIR)/coverage/index.html" --print-summary
 
 # Benchmarks in an optimised build of their own: the display and sort
-# (Google Benchmark), then list_hanoi as a whole against cat of the same
+# (Google Benchmark), the output reader on a saved 16-node run (from memory
+# and as read-output, bench/reader_bench.cpp), then list_hanoi as a whole against cat of the same
 # bytes and against the store floor on three sinks, and its growth from 10
 # to 20 nodes drawn into $(BENCH_BUILD_DIR)/growth.svg
 # (bench/whole_program.sh, needs hyperfine and gnuplot), and the player
@@ -217,11 +219,20 @@ define bench_against_baseline
 	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so"
 endef
 
+# The output reader reading a saved 16-node run, from memory and as
+# read-output; $(1): --smoke, or nothing.
+define reader_bench
+	"$(BENCH_BUILD_DIR)/bin/reader_bench" $(1) "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
+	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/lib/read-output" \
+	  "$(BENCH_BUILD_DIR)"
+endef
+
 bench: bench-build
 ifneq ($(BASELINE),)
 	$(call bench_against_baseline,)
 else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench"
+	$(call reader_bench,)
 	bench/whole_program.sh --growth "$(BENCH_BUILD_DIR)/growth.svg" \
 	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" \
 	  "$(BENCH_BUILD_DIR)/bin/store_floor"
@@ -234,6 +245,7 @@ ifneq ($(BASELINE),)
 	$(call bench_against_baseline,--smoke)
 else
 	"$(BENCH_BUILD_DIR)/bin/list_hanoi_bench" --benchmark_min_time=0.01
+	$(call reader_bench,--smoke)
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
 	  "$(BENCH_BUILD_DIR)/lib/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
 	bench/player.sh --smoke "$(BENCH_BUILD_DIR)"
@@ -257,7 +269,7 @@ lint:
 	  { grep -vxE '[0-9]+ warnings? generated\.' || true; } >&2 3>&-; } 3>&1
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
-	  -I list_xor -I list_hanoi -I bst_demo -I draw -I tests/support $(PROGRAM_SOURCES)
+	  -I list_xor -I list_hanoi -I bst_demo -I reader -I draw -I tests/support $(PROGRAM_SOURCES)
 	shellcheck -x $(SHELL_SCRIPTS)
 
 # Formats the code in place with .clang-format; format-check only reports.

@@ -65,11 +65,13 @@ constexpr char kLastTagLetter = 'Y';
 // ---- A display's footer ---------------------------------------------------
 
 // The rule above and below the title line: 106 hyphens.
-constexpr char kFooterRule[] = "----------------------------------------------------------------------"
-                               "------------------------------------";
+constexpr char kFooterRule[] =
+    "----------------------------------------------------------------------"
+    "------------------------------------";
 // The title line: each tower's name, 27 blanks and a bar.
-constexpr char kTitleLine[] = "Tower 1                           |Tower 2                           "
-                              "|Tower 3                           |";
+constexpr char kTitleLine[] =
+    "Tower 1                           |Tower 2                           "
+    "|Tower 3                           |";
 // The footer of every display: rule, title line, rule, and the empty line
 // that the last rule's own line end makes.
 constexpr char kFooter[] = "----------------------------------------------------------------------"

@@ -99,8 +99,8 @@ void remove(BstTree &tree, std::int32_t key, BstStep &step)
         return;
     }
     step.deletion = node.left < 0 && node.right < 0 ? DeletionCase::leaf
-                    : node.right >= 0                ? DeletionCase::right_child_only
-                                                     : DeletionCase::left_child_only;
+                    : node.right >= 0               ? DeletionCase::right_child_only
+                                                    : DeletionCase::left_child_only;
     replace_below_parent(tree, at, node.left >= 0 ? node.left : node.right);
 }
 
@@ -180,8 +180,8 @@ bool read_bst_output(std::string_view text, BstOutput &output, ReadError &error)
         const auto number = static_cast<long long>(step.line);
         const std::vector<std::int32_t> keys = preorder_keys(step.tree);
         const std::string expected = keys_line(keys);
-        const std::string what = "line " + std::to_string(step.line) + " of 4, " + quoted(expected) +
-                                 ": the preorder of " + stage_name(step.line);
+        const std::string what = "line " + std::to_string(step.line) + " of 4, " +
+                                 quoted(expected) + ": the preorder of " + stage_name(step.line);
         const std::size_t end = text.find('\n', at);
         if (at >= text.size()) {
             return failed(error, number, what, "the end of the input");
@@ -200,9 +200,10 @@ bool read_bst_output(std::string_view text, BstOutput &output, ReadError &error)
     }
     if (at < text.size()) {
         const std::size_t end = text.find('\n', at);
-        return failed(error, static_cast<long long>(kScriptLines + 1),
-                      "the end of the input after the four lines",
-                      quoted(text.substr(at, end == std::string_view::npos ? text.size() - at : end - at)));
+        return failed(
+            error, static_cast<long long>(kScriptLines + 1),
+            "the end of the input after the four lines",
+            quoted(text.substr(at, end == std::string_view::npos ? text.size() - at : end - at)));
     }
     return true;
 }

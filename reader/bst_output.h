@@ -57,16 +57,17 @@ enum class DeletionCase { leaf, right_child_only, left_child_only, two_children,
 // One step of the script and the tree after it.
 struct BstStep {
     BstAction action = BstAction::print;
-    std::int32_t key = 0;                 // the key made, inserted or removed
-    std::vector<BstComparison> path;      // the comparisons on the way down
-    bool attached = false;                // an insertion below a parent (not as the root)
-    std::int32_t parent_key = 0;          // that parent's key
-    bool attached_left = false;           // as its left child
+    std::int32_t key = 0;             // the key made, inserted or removed
+    std::vector<BstComparison> path;  // the comparisons on the way down
+    bool attached = false;            // an insertion below a parent (not as the root)
+    std::int32_t parent_key = 0;      // that parent's key
+    bool attached_left = false;       // as its left child
     DeletionCase deletion = DeletionCase::leaf;
-    std::vector<BstComparison> successor_path;  // two children: from the right child down its left links
+    std::vector<BstComparison>
+        successor_path;  // two children: from the right child down its left links
     std::int32_t successor_key = 0;
-    std::size_t line = 0;                 // a print: its line, 1 to 4
-    BstTree tree;                         // after the step
+    std::size_t line = 0;  // a print: its line, 1 to 4
+    BstTree tree;          // after the step
 };
 
 // bst_demo's script replayed on the reader's tree.

@@ -125,19 +125,27 @@ bool wider_than_padded(std::uint64_t address)
 }
 
 // The next line, which must have its line end; false, with `error`, at the
-// end of the input or at a last line without one.
-bool line_of(TextInput &input, std::string_view &line, const std::string &expected,
-             ReadError &error)
+// end of the input or at a last line without one. `expected` makes the
+// message's expected part, only when one is due.
+template <typename Expected>
+bool line_of(TextInput &input, std::string_view &line, const Expected &expected, ReadError &error)
 {
     bool ended = false;
     if (!next_line(input, line, ended)) {
-        return failed(error, input.line + 1, expected, end_of_input(input));
+        return failed(error, input.line + 1, expected(), end_of_input(input));
     }
     if (!ended) {
-        return failed(error, input.line, expected + " and its line end",
+        return failed(error, input.line, expected() + " and its line end",
                       quoted(line) + " with no line end, at the end of the input");
     }
     return true;
+}
+
+bool line_of(TextInput &input, std::string_view &line, const std::string &expected,
+             ReadError &error)
+{
+    return line_of(
+        input, line, [&expected] { return expected; }, error);
 }
 
 // A list as pr prints it, after its title line, into `nodes` and `lines`.
@@ -153,15 +161,18 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
         const std::size_t count = nodes.size();
         std::string expected;
         if (same != nullptr && count == same->size()) {
-            expected = same->empty() ? std::string("the empty list's line \"") + kEmptyListLine + "\""
-                                     : std::string("the line \"") + kListRule + "\" after " +
-                                           std::to_string(count) + " nodes, as in the generated list";
+            expected = same->empty()
+                           ? std::string("the empty list's line \"") + kEmptyListLine + "\""
+                           : std::string("the line \"") + kListRule + "\" after " +
+                                 std::to_string(count) + " nodes, as in the generated list";
         } else {
             expected = "node line " + std::to_string(count + 1) + " of " + list +
                        " (\"[%14p]<-[%14p]->[%14p] data: [%4ld] s[%s]\")";
             if (same == nullptr) {
-                expected += count == 0 ? std::string(", or the empty list's line \"") + kEmptyListLine + "\""
-                                       : std::string(", or the line \"") + kListRule + "\" after the last";
+                expected +=
+                    count == 0
+                        ? std::string(", or the empty list's line \"") + kEmptyListLine + "\""
+                        : std::string(", or the line \"") + kListRule + "\" after the last";
             }
         }
         if (!line_of(input, line, expected, error)) {
@@ -193,11 +204,12 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
         }
         char again[kMostListLine];
         const std::string_view rendered(
-            again, static_cast<std::size_t>(
-                       render_list_line(again, node.prev, node.self, node.next, node.data, node.tag) -
-                       again));
+            again, static_cast<std::size_t>(render_list_line(again, node.prev, node.self, node.next,
+                                                             node.data, node.tag) -
+                                            again));
         if (rendered != line) {
-            return failed(error, number, "the line as printf writes its fields, " + quoted(rendered),
+            return failed(error, number,
+                          "the line as printf writes its fields, " + quoted(rendered),
                           quoted(line));
         }
         if (!is_drawn_tag(node.tag)) {
@@ -209,12 +221,23 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
         if (node.self == 0) {
             return failed(error, number, "a node's own address, not null", quoted(line));
         }
+        if (same != nullptr) {
+            const ListLine &was = (*same)[count];
+            if (node.prev != was.prev || node.self != was.self || node.next != was.next) {
+                return failed(error, number,
+                              "the generated list's node " + std::to_string(count + 1) + " " +
+                                  pointer_text(was.self) + " with the same links",
+                              "the node " + pointer_text(node.self) + " with prev " +
+                                  pointer_text(node.prev) + " and next " + pointer_text(node.next));
+            }
+        }
         const std::uint64_t prev = count == 0 ? 0 : nodes.back().self;
         if (node.prev != prev) {
-            return failed(error, number,
-                          "the prev " + pointer_text(prev) +
-                              (count == 0 ? std::string(" of the head") : ", the node of the line before"),
-                          pointer_text(node.prev));
+            return failed(
+                error, number,
+                "the prev " + pointer_text(prev) +
+                    (count == 0 ? std::string(" of the head") : ", the node of the line before"),
+                pointer_text(node.prev));
         }
         if (count > 0 && nodes.back().next != node.self) {
             return failed(error, number,
@@ -226,16 +249,6 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
             if (earlier.self == node.self) {
                 return failed(error, number, "a node that no line before shows",
                               "the node " + pointer_text(node.self) + " again");
-            }
-        }
-        if (same != nullptr) {
-            const ListLine &was = (*same)[count];
-            if (node.prev != was.prev || node.self != was.self || node.next != was.next) {
-                return failed(error, number,
-                              "the generated list's node " + std::to_string(count + 1) + " " +
-                                  pointer_text(was.self) + " with the same links",
-                              "the node " + pointer_text(node.self) + " with prev " +
-                                  pointer_text(node.prev) + " and next " + pointer_text(node.next));
             }
         }
         lists.wide_address = lists.wide_address || wider_than_padded(node.prev) ||
@@ -252,14 +265,16 @@ void count_cell(const ListLine &node, std::string_view line, HanoiLists &lists)
     lists.cell_bytes += text_size(kCellOpen) + kAddressWidth + (line.size() - data_at) + 1;
     char cell[kMostCellText];
     lists.widest_cell = std::max(
-        lists.widest_cell, static_cast<std::size_t>(render_cell(cell, node.self, node.data, node.tag) - cell));
+        lists.widest_cell,
+        static_cast<std::size_t>(render_cell(cell, node.self, node.data, node.tag) - cell));
 }
 
 std::string state_text(const ShownTowers &towers)
 {
     std::string text;
     for (std::size_t t = 0; t < 3; ++t) {
-        text += (t == 0 ? "" : "; ") + tower_name(static_cast<int>(t)) + ": " + tower_text(towers[t]);
+        text +=
+            (t == 0 ? "" : "; ") + tower_name(static_cast<int>(t)) + ": " + tower_text(towers[t]);
     }
     return text;
 }
@@ -272,8 +287,9 @@ ShownTowers shown_towers(const HanoiReader &reader, int unknown)
     for (std::size_t t = 0; t < 3; ++t) {
         for (const int disk : reader.towers[t]) {
             const ListLine &node = reader.lists.sorted[static_cast<std::size_t>(disk)];
-            shown[t].push_back({disk == unknown ? 0 : reader.disk_address[static_cast<std::size_t>(disk)],
-                                node.data, node.tag});
+            shown[t].push_back(
+                {disk == unknown ? 0 : reader.disk_address[static_cast<std::size_t>(disk)],
+                 node.data, node.tag});
         }
     }
     return shown;
@@ -319,8 +335,8 @@ bool refuse_display(const HanoiReader &reader, const HanoiDisplay &display, int 
         }
         return kept;
     };
-    const std::string place = "display " + std::to_string(display.index) + " of " +
-                              std::to_string(reader.displays);
+    const std::string place =
+        "display " + std::to_string(display.index) + " of " + std::to_string(reader.displays);
     if (contents(found) != contents(expected)) {
         std::string shows = state_text(found);
         for (std::size_t t = 0; t < 3; ++t) {
@@ -470,7 +486,8 @@ bool read_hanoi_lists(TextInput &input, HanoiLists &lists, ReadError &error)
         return failed(error, input.line, std::string("the header line \"") + kHeaderLine + "\"",
                       quoted(line));
     }
-    if (!read_list(input, "generated", nullptr, lists.generated, lists.generated_lines, lists, error)) {
+    if (!read_list(input, "generated", nullptr, lists.generated, lists.generated_lines, lists,
+                   error)) {
         return false;
     }
     const std::string length_line = kLengthLabel + std::to_string(lists.generated.size());
@@ -492,7 +509,8 @@ bool read_hanoi_lists(TextInput &input, HanoiLists &lists, ReadError &error)
         return failed(error, input.line, title, quoted(line));
     }
     const long long first_sorted = input.line + 1;
-    if (!read_list(input, "sorted", &lists.generated, lists.sorted, lists.sorted_lines, lists, error)) {
+    if (!read_list(input, "sorted", &lists.generated, lists.sorted, lists.sorted_lines, lists,
+                   error)) {
         return false;
     }
     // The sorted list holds what the sort leaves, position by position.
@@ -512,7 +530,8 @@ bool read_hanoi_lists(TextInput &input, HanoiLists &lists, ReadError &error)
         if (node.data != sorted[i].data || node.tag != sorted[i].tag) {
             return failed(error, first_sorted + static_cast<long long>(i),
                           "value " + std::to_string(sorted[i].data) + " and tag " + sorted[i].tag +
-                              ", which the exchange sort leaves at position " + std::to_string(i + 1),
+                              ", which the exchange sort leaves at position " +
+                              std::to_string(i + 1),
                           "value " + std::to_string(node.data) + " and tag " + node.tag);
         }
         count_cell(node, lists.sorted_lines[i + 1], lists);
@@ -553,7 +572,8 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
             return refused(error, input.line + 1, expected, end_of_input(input));
         }
         if (line != kNoList || ended) {
-            return refused(error, input.line, expected, quoted(line) + (ended ? " and a line end" : ""));
+            return refused(error, input.line, expected,
+                           quoted(line) + (ended ? " and a line end" : ""));
         }
         if (next_line(input, line, ended)) {
             return refused(error, input.line, "the end of the input after \"No linked list\"",
@@ -593,8 +613,8 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
         auto &to = reader.towers[static_cast<std::size_t>(next.to)];
         from.erase(from.begin());
         to.insert(to.begin(), next.disk);
-        display.move = {display.spot.moves, next.disk, next.from, next.to, node.data, node.tag, 0,
-                        reader.disk_address[rank]};
+        display.move = {display.spot.moves, next.disk, next.from, next.to,
+                        node.data,          node.tag,  0,         reader.disk_address[rank]};
         // The old node is freed; the new one is read from this display.
         reader.disk_address[rank] = 0;
         unknown = next.disk;
@@ -608,12 +628,16 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
     }
     display.first_line = input.line + 1;
     std::size_t rows = 0;
-    const std::string place =
-        "display " + std::to_string(display.index) + " of " + std::to_string(reader.displays);
+    const auto place = [&reader, &display] {
+        return "display " + std::to_string(display.index) + " of " +
+               std::to_string(reader.displays);
+    };
     for (;;) {
-        const std::string expected = rows < tallest ? "row line " + std::to_string(rows + 1) + " of " +
-                                                          std::to_string(tallest) + " of " + place
-                                                    : "the footer's rule of " + place;
+        const auto expected = [&] {
+            return rows < tallest ? "row line " + std::to_string(rows + 1) + " of " +
+                                        std::to_string(tallest) + " of " + place()
+                                  : "the footer's rule of " + place();
+        };
         if (!line_of(input, line, expected, error)) {
             return HanoiStep::failed;
         }
@@ -634,14 +658,15 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
         return HanoiStep::failed;
     }
     for (const char *footer_line : {kTitleLine, kFooterRule, ""}) {
-        const std::string expected = footer_line[0] == '\0'
-                                         ? "the empty line that ends " + place
-                                         : "the footer's line " + quoted(footer_line);
+        const auto expected = [&] {
+            return footer_line[0] == '\0' ? "the empty line that ends " + place()
+                                          : "the footer's line " + quoted(footer_line);
+        };
         if (!line_of(input, line, expected, error)) {
             return HanoiStep::failed;
         }
         if (line != footer_line) {
-            return refused(error, input.line, expected, quoted(line));
+            return refused(error, input.line, expected(), quoted(line));
         }
     }
 

@@ -50,7 +50,7 @@ struct HanoiLists {
     std::vector<std::string> generated_lines;  // the header, the list's lines and the length line
     std::vector<std::string> sorted_lines;     // "Sorted linked list" and the list's lines
     std::vector<SortStep> sort_steps;          // the sort replayed from the generated list
-    std::uint64_t bytes = 0;       // of all those lines, line ends included
+    std::uint64_t bytes = 0;                   // of all those lines, line ends included
     std::uint64_t cell_bytes = 0;  // the node cells of the sorted list, addresses padded to 14
     std::size_t widest_cell = 0;   // the widest of those cells, 0 for no node
     bool wide_address = false;     // an address of the lists is wider than 14 characters
@@ -82,25 +82,25 @@ struct HanoiMove {
 
 // One display of the run, checked.
 struct HanoiDisplay {
-    std::uint64_t index = 0;     // 1 to the run's displays
-    long long first_line = 0;    // the number of its first line in the output
-    ShownTowers towers;          // Tower 1, 2, 3, each head first
+    std::uint64_t index = 0;        // 1 to the run's displays
+    long long first_line = 0;       // the number of its first line in the output
+    ShownTowers towers;             // Tower 1, 2, 3, each head first
     std::vector<std::string> rows;  // its row lines, top line first, without line ends
-    DisplaySpot spot;            // the active calls and the moves before it
-    bool moved = false;          // a move came since the display before
-    bool repeat = false;         // it shows the state of the display before again
-    std::string why_repeated;    // for a repeat, why (repeat_reason); empty otherwise
-    HanoiMove move;              // the last move so far, when spot.moves > 0
+    DisplaySpot spot;               // the active calls and the moves before it
+    bool moved = false;             // a move came since the display before
+    bool repeat = false;            // it shows the state of the display before again
+    std::string why_repeated;       // for a repeat, why (repeat_reason); empty otherwise
+    HanoiMove move;                 // the last move so far, when spot.moves > 0
 };
 
 // A reading of list_hanoi's output under way. Fields are the reader's: read
 // them, change none.
 struct HanoiReader {
     HanoiLists lists;
-    int disks = 0;                 // the sorted list's nodes
-    Schedule schedule;             // the run's schedule
-    std::uint64_t displays = 0;    // the displays that the run shows
-    HanoiDisplay display;          // the display read last
+    int disks = 0;               // the sorted list's nodes
+    Schedule schedule;           // the run's schedule
+    std::uint64_t displays = 0;  // the displays that the run shows
+    HanoiDisplay display;        // the display read last
     // The reader's own state: each disk's node address and cell, by rank,
     // and the towers by rank, head first.
     std::vector<std::uint64_t> disk_address;

@@ -116,8 +116,9 @@ Schedule make_schedule(int disks)
                 shows = ((empty & kDestinationEmpty) != 0 ? 1 : 0) +
                         ((empty & kSourceEmpty) != 0 ? 1 : 0);
             } else {
-                shows = add(add(schedule.shows[k - 1][static_cast<std::size_t>(first_case(empty))], 2),
-                            schedule.shows[k - 1][static_cast<std::size_t>(second_case(empty))]);
+                shows =
+                    add(add(schedule.shows[k - 1][static_cast<std::size_t>(first_case(empty))], 2),
+                        schedule.shows[k - 1][static_cast<std::size_t>(second_case(empty))]);
             }
             schedule.shows[k][static_cast<std::size_t>(empty)] = shows;
         }
@@ -150,7 +151,8 @@ bool locate_display(const Schedule &schedule, std::uint64_t index, DisplaySpot &
             return true;
         }
         const std::uint64_t half = power_of_two(call.disks - 1);
-        const std::uint64_t first = schedule.shows[k - 1][static_cast<std::size_t>(first_case(empty))];
+        const std::uint64_t first =
+            schedule.shows[k - 1][static_cast<std::size_t>(first_case(empty))];
         if (left < first) {
             call.place = CallPlace::first_call;
             spot.calls.push_back(call);

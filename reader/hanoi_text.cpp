@@ -230,18 +230,19 @@ CellKind read_cell(std::string_view line, std::size_t &at, ShownDisk &disk, std:
     }
     next += text_size(kTagLabel);
     const std::size_t tag_at = next;
-    while (next < line.size() && line[next] != ']' && next - tag_at < kTagSize) {
+    while (next < line.size() && line[next] != ']' && next - tag_at <= kTagSize) {
         ++next;
     }
-    if (next - tag_at >= kTagSize || !starts(line, next, kCellClose)) {
-        why = "a node cell whose tag is not at most 9 bytes closed by \"]|\" " + line_and_column(at);
+    if (next - tag_at > kTagSize || !starts(line, next, kCellClose)) {
+        why =
+            "a node cell whose tag is not at most 10 bytes closed by \"]|\" " + line_and_column(at);
         return CellKind::none;
     }
     next += text_size(kCellClose);
     const std::string_view tag = line.substr(tag_at, next - text_size(kCellClose) - tag_at);
     char again[kMostCellText];
-    const std::string_view rendered(again,
-                                    static_cast<std::size_t>(render_cell(again, address, data, tag) - again));
+    const std::string_view rendered(
+        again, static_cast<std::size_t>(render_cell(again, address, data, tag) - again));
     if (rendered != line.substr(at, next - at)) {
         why = "a node cell " + line_and_column(at) + " that is not as printf writes it, " +
               quoted(std::string(rendered));
@@ -315,8 +316,8 @@ bool read_displays(std::string_view text, std::vector<ShownTowers> &displays, Re
         bool footer_found = false;
         while (rows_end < text.size()) {
             const std::size_t end = text.find('\n', rows_end);
-            const std::string_view row =
-                text.substr(rows_end, end == std::string_view::npos ? text.size() - rows_end : end - rows_end);
+            const std::string_view row = text.substr(
+                rows_end, end == std::string_view::npos ? text.size() - rows_end : end - rows_end);
             if (row == rule) {
                 footer_found = true;
                 break;
@@ -333,9 +334,9 @@ bool read_displays(std::string_view text, std::vector<ShownTowers> &displays, Re
             }
             return failed(error, line + static_cast<long long>(rows.size()),
                           "the footer's rule of display " + std::to_string(displays.size() + 1),
-                          rows_end < text.size() ? "a last line without a line end: " +
-                                                       quoted(text.substr(rows_end))
-                                                 : end_of_text_found());
+                          rows_end < text.size()
+                              ? "a last line without a line end: " + quoted(text.substr(rows_end))
+                              : end_of_text_found());
         }
         ShownTowers towers;
         if (!read_rows(rows, display_line, towers, error)) {
@@ -344,12 +345,13 @@ bool read_displays(std::string_view text, std::vector<ShownTowers> &displays, Re
         line += static_cast<long long>(rows.size());
         if (text.substr(rows_end, footer.size()) != footer) {
             // Name the first of the footer's lines that differs.
-            const std::array<std::string_view, 4> lines = {kFooterRule, kTitleLine, kFooterRule, ""};
+            const std::array<std::string_view, 4> lines = {kFooterRule, kTitleLine, kFooterRule,
+                                                           ""};
             std::size_t from = rows_end;
             for (const std::string_view expected : lines) {
                 const std::size_t end = text.find('\n', from);
-                const std::string_view found =
-                    text.substr(from, end == std::string_view::npos ? text.size() - from : end - from);
+                const std::string_view found = text.substr(
+                    from, end == std::string_view::npos ? text.size() - from : end - from);
                 if (found != expected || end == std::string_view::npos) {
                     return failed(error, line, "the footer's line " + quoted(expected),
                                   from >= text.size() ? end_of_text_found() : quoted(found));

@@ -70,9 +70,9 @@ std::vector<std::string> footer_lines();
 enum class CellKind { filler, node, none };
 
 // Reads the cell that starts at `at` of `line`: the filler cell, or a node
-// cell that reads as an address (not null), a value and a tag of at most 9
-// bytes and whose text is exactly what render_cell makes of them. Moves
-// `at` past a cell; for none leaves it and says why in `why`.
+// cell that reads as an address (not null), a value and a tag of at most
+// 10 bytes (a tag field without its zero byte shows all 10) and whose text is exactly what
+// render_cell makes of them. Moves `at` past a cell; for none leaves it and says why in `why`.
 CellKind read_cell(std::string_view line, std::size_t &at, ShownDisk &disk, std::string &why);
 
 // Reads the displays of `text`, each the towers it shows, in column order:

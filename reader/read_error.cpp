@@ -6,11 +6,19 @@
 
 std::string error_text(const ReadError &error)
 {
+    // Built by appending: GCC 12 takes a literal joined to a std::to_string
+    // in one expression for an overlapping copy (-Wrestrict) when optimising.
     std::string text;
     if (error.line > 0) {
-        text = "line " + std::to_string(error.line) + ": ";
+        text += "line ";
+        text += std::to_string(error.line);
+        text += ": ";
     }
-    return text + "expected " + error.expected + ", found " + error.found;
+    text += "expected ";
+    text += error.expected;
+    text += ", found ";
+    text += error.found;
+    return text;
 }
 
 bool failed(ReadError &error, long long line, std::string expected, std::string found)

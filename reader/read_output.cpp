@@ -36,8 +36,9 @@ constexpr int kWriteError = 4;
 
 void usage()
 {
-    std::fputs("usage: read-output displays N | size | watch | check list_xor|list_hanoi|bst_demo\n",
-               stderr);
+    std::fputs(
+        "usage: read-output displays N | size | watch | check list_xor|list_hanoi|bst_demo\n",
+        stderr);
 }
 
 // Records on their way to standard output: written at each flush; a reader
@@ -148,8 +149,7 @@ void display_records(Records &records, const HanoiReader &reader)
     record(records, "move",
            display.spot.moves == 0 ? "no move yet" : move_text(display.move, reader.disks));
     if (display.repeat) {
-        record(records, "repeat",
-               std::to_string(display.index - 1) + " " + display.why_repeated);
+        record(records, "repeat", std::to_string(display.index - 1) + " " + display.why_repeated);
     }
     std::string calls;
     for (const ActiveCall &call : display.spot.calls) {

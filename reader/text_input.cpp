@@ -71,7 +71,8 @@ bool next_line(TextInput &input, std::string_view &line, bool &ended)
                               ? std::memchr(input.data + searched, '\n', input.size - searched)
                               : nullptr;
         if (end != nullptr) {
-            const auto length = static_cast<std::size_t>(static_cast<const char *>(end) - input.data);
+            const auto length =
+                static_cast<std::size_t>(static_cast<const char *>(end) - input.data);
             line = std::string_view(input.data, length);
             ended = true;
             input.data += length + 1;

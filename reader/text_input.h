@@ -15,10 +15,10 @@ struct TextInput {
     std::vector<char> buffer;    // the bytes read from fd and not yet handed out
     const char *data = nullptr;  // the unread bytes: the text, or the buffer's
     std::size_t size = 0;
-    bool ended = false;          // no byte will come after `data`
-    int read_errno = 0;          // a read of fd that failed, which ended the input
-    long long line = 0;          // the number of the last line handed out
-    std::uint64_t bytes = 0;     // the bytes of the lines handed out, line ends included
+    bool ended = false;       // no byte will come after `data`
+    int read_errno = 0;       // a read of fd that failed, which ended the input
+    long long line = 0;       // the number of the last line handed out
+    std::uint64_t bytes = 0;  // the bytes of the lines handed out, line ends included
 };
 
 // An input of `text`, which must outlive it.

@@ -11,7 +11,8 @@ constexpr std::size_t kTexts = 3;
 
 bool is_text(const std::string &line)
 {
-    return line.size() == 2 && (line[0] == 'a' || line[0] == 'b') && (line[1] == 'a' || line[1] == 'b');
+    return line.size() == 2 && (line[0] == 'a' || line[0] == 'b') &&
+           (line[1] == 'a' || line[1] == 'b');
 }
 
 // The lines of `text`; false when its last line has no line end.
@@ -126,7 +127,8 @@ bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error)
     }
     if (lines.size() > result_at + shown) {
         return failed(error, static_cast<long long>(result_at + shown + 1),
-                      "the end of the input after the result", found_line(lines, result_at + shown));
+                      "the end of the input after the result",
+                      found_line(lines, result_at + shown));
     }
     if (!ended) {
         return failed(error, static_cast<long long>(lines.size()), "a line end after the last line",

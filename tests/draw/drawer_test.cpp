@@ -105,6 +105,12 @@ TEST(ReadXor, AcceptsOnlyTheSymmetricDifference)
             std::string("Begin arrays:\nab\naa\naa\n\naa\nbb\nbb\n\nFinal array:\n") + c.result;
         EXPECT_EQ(read_xor_output(text, run, error), c.fits) << c.result;
     }
+    XorOutput run;
+    ReadError error;
+    ASSERT_TRUE(
+        read_xor_output("Begin arrays:\nab\nab\nba\n\nba\nab\nba\n\nFinal array:\n\n", run, error))
+        << error_text(error);
+    EXPECT_TRUE(run.result.empty());
 }
 
 // bst_demo's script frame by frame: the deletion of 65 is the leaf case at

@@ -8,6 +8,7 @@
 // bst_demo's trees built beside.
 #include "drawn_list.h"
 #include "hanoi_model.h"
+#include "hanoi_schedule.h"
 #include "read_whole.h"
 #include "run.h"
 #include "second_scan.h"
@@ -681,7 +682,7 @@ Played played_run(const std::string &output, const Contents &sorted)
     run.shown = shown_moves(run.states);
     run.displays = displays_of(output);
     EXPECT_EQ(run.displays.size(), run.shown.size());
-    EXPECT_EQ(static_cast<long>(run.shown.size()), expected_display_count(n));
+    EXPECT_EQ(run.shown.size(), display_count(n));
     return run;
 }
 
@@ -741,7 +742,7 @@ TEST_P(Draws, PagePlaysWhatTheProgramsPrinted)
             first.at("event"),
             "This run of " + std::to_string(n) + " nodes writes " +
                 [&] {
-                    std::string count = std::to_string(expected_display_count(static_cast<int>(n)));
+                    std::string count = display_count_text(static_cast<int>(n));
                     for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) {
                         count.insert(static_cast<std::size_t>(at), ",");
                     }
@@ -756,7 +757,7 @@ TEST_P(Draws, PagePlaysWhatTheProgramsPrinted)
         // states, addresses masked.
         Contents sorted = drawn.list;
         indexed_exchange_sort(sorted);
-        const long count = expected_display_count(static_cast<int>(n));
+        const std::uint64_t count = display_count(static_cast<int>(n));
         EXPECT_EQ(first.at("position"), "display 1 of " + std::to_string(count));
         EXPECT_EQ(last.at("position"),
                   "display " + std::to_string(count) + " of " + std::to_string(count));

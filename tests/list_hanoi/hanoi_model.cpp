@@ -112,8 +112,12 @@ Towers without_addresses(const ShownTowers &shown)
     return towers;
 }
 
-long expected_display_count(int n)
+::testing::AssertionResult parse_displays(const std::string &text,
+                                          std::vector<ShownTowers> &displays)
 {
-    const int m = (n + 1) / 2;
-    return (1L << n) + (1L << m) - 2;
+    ReadError error;
+    if (!read_displays(text, displays, error)) {
+        return ::testing::AssertionFailure() << error_text(error);
+    }
+    return ::testing::AssertionSuccess();
 }

@@ -1,12 +1,16 @@
-// The Towers of Hanoi as the tests model it: the classic sequence of states,
-// the states that a run's displays show, and their number.
+// The Towers of Hanoi as the tests model it: the classic sequence of states
+// and the states that a run's displays show; and the displays of a text as
+// the output reader reads them.
 #pragma once
 
-#include "display_parser.h"
+#include "hanoi_text.h"
 #include "list_fixture.h"
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 using Towers = std::array<Contents, 3>;  // Tower 1, 2, 3, each head first
@@ -52,5 +56,8 @@ std::vector<Call> calls_at(int n, std::size_t move, bool after);
 // The towers shown, without addresses.
 Towers without_addresses(const ShownTowers &shown);
 
-// Number of displays of a run of n disks: 2^n + 2^m - 2, m = n/2 rounded up.
-long expected_display_count(int n);
+// The displays of `text`, which holds displays only, read by the output
+// reader's read_displays (strict, knowing nothing of a run); its error is
+// the failure's message.
+::testing::AssertionResult parse_displays(const std::string &text,
+                                          std::vector<ShownTowers> &displays);

@@ -2,6 +2,7 @@
 #include "capture.h"
 #include "death_output.h"
 #include "hanoi_model.h"
+#include "hanoi_schedule.h"
 #include "heap_watch.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST(HanoiRun, EveryClassicStateForOneToEightDisks)
         SCOPED_TRACE(std::to_string(n) + " disks");
         const Towers start = {disks(n), {}, {}};
         const Outcome outcome = run_and_check(start, n, 0, 2);
-        EXPECT_EQ(expected_display_count(n), static_cast<long>(outcome.displays.size()));
+        EXPECT_EQ(display_count(n), outcome.displays.size());
         const Towers finish = {Contents{}, Contents{}, disks(n)};
         EXPECT_EQ(finish, outcome.final_towers);
         if (HasFailure()) {
@@ -152,7 +153,7 @@ TEST(HanoiRun, ColumnsStayTowerOneTwoThreeWhateverTheRoles)
             Towers start;
             start[static_cast<std::size_t>(source)] = disks(n);
             const Outcome outcome = run_and_check(start, n, source, destination);
-            EXPECT_EQ(expected_display_count(n), static_cast<long>(outcome.displays.size()));
+            EXPECT_EQ(display_count(n), outcome.displays.size());
             EXPECT_EQ(disks(n), outcome.final_towers[static_cast<std::size_t>(destination)]);
         }
     }
@@ -218,7 +219,7 @@ TEST(HanoiRun, ARunLongerThanItsBufferIsWrittenWhole)
     const int n = 12;
     const Towers start = {disks(n), {}, {}};
     const Outcome outcome = run_and_check(start, n, 0, 2);
-    EXPECT_EQ(expected_display_count(n), static_cast<long>(outcome.displays.size()));
+    EXPECT_EQ(display_count(n), outcome.displays.size());
 }
 
 TEST(HanoiRun, TowersOfEveryHeightAroundTheCellsARunKeepsShowEachCellAsItIs)
@@ -370,7 +371,7 @@ TEST(HanoiRun, CellsAroundTheLengthOfTheFixedMovesAreCopiedWhole)
         {},
         {}};
     const Outcome outcome = run_and_check(start, 3, 0, 2);
-    EXPECT_EQ(expected_display_count(3), static_cast<long>(outcome.displays.size()));
+    EXPECT_EQ(display_count(3), outcome.displays.size());
 }
 
 // The bytes of the process's anonymous mappings (the heap and the stack

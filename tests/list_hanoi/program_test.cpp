@@ -1,7 +1,9 @@
 // The built list_hanoi program, run end to end with the clock fixed.
 #include "drawn_list.h"
 #include "hanoi_model.h"
+#include "hanoi_output.h"
 #include "pointer_text.h"
+#include "printf_text.h"
 #include "program_checks.h"
 #include "run.h"
 #include "second_scan.h"
@@ -25,6 +27,42 @@ const std::string kNoMemory = "malloc: NULL: Cannot allocate memory\n";
 Contents generated(long long second)
 {
     return generation(second).list;
+}
+
+// Reads a bracketed field at `at`: "[", blanks, a text without "]" or blanks,
+// "]". On success moves `at` past it and gives the number of blanks and the
+// text; otherwise leaves `at` alone.
+bool read_bracketed(const std::string &text, std::size_t &at, std::size_t &blanks,
+                    std::string &field)
+{
+    if (at >= text.size() || text[at] != '[') {
+        return false;
+    }
+    std::size_t next = at + 1;
+    const std::size_t first = next;
+    while (next < text.size() && text[next] == ' ') {
+        ++next;
+    }
+    const std::size_t start = next;
+    while (next < text.size() && text[next] != ']' && text[next] != ' ') {
+        ++next;
+    }
+    if (next == start || next >= text.size() || text[next] != ']') {
+        return false;
+    }
+    blanks = start - first;
+    field = text.substr(start, next - start);
+    at = next + 1;
+    return true;
+}
+
+// True for "0x" followed by one or more lowercase hex digits, the first not 0.
+bool is_address(const std::string &field)
+{
+    if (field.size() < 3 || field.compare(0, 2, "0x") != 0 || field[2] == '0') {
+        return false;
+    }
+    return field.find_first_not_of("0123456789abcdef", 2) == std::string::npos;
 }
 
 // Replaces each bracketed non-null address by "[ADDR]" when the printf
@@ -150,26 +188,23 @@ RunResult run_at(long long second, long fail_at = 0)
     return run_program(LIST_HANOI_BIN, fixed_clock(second, fail_at));
 }
 
-// The three link fields of each line of a pr block, blanks dropped.
-std::vector<std::array<std::string, 3>> pr_links(const std::string &block)
+// The lists as the output reader reads them (read_hanoi_lists, which
+// checks each list line's links itself); empty lists when it refuses them.
+HanoiLists lists_of(const std::string &out)
 {
-    std::vector<std::array<std::string, 3>> out;
-    std::size_t line_start = 0;
-    while (line_start < block.size()) {
-        std::size_t line_end = block.find('\n', line_start);
-        if (line_end == std::string::npos) {
-            line_end = block.size();
-        }
-        const std::string line = block.substr(line_start, line_end - line_start);
-        line_start = line_end + 1;
-        std::size_t at = 0;
-        std::size_t blanks = 0;
-        std::array<std::string, 3> links;
-        if (read_bracketed(line, at, blanks, links[0]) && read_literal(line, at, "<-") &&
-            read_bracketed(line, at, blanks, links[1]) && read_literal(line, at, "->") &&
-            read_bracketed(line, at, blanks, links[2]) && read_literal(line, at, " data: ")) {
-            out.push_back(links);
-        }
+    TextInput input = memory_input(out);
+    HanoiLists lists;
+    ReadError error;
+    EXPECT_TRUE(read_hanoi_lists(input, lists, error)) << error_text(error);
+    return lists;
+}
+
+// The three links of each node line of a list: prev, the node, next.
+std::vector<std::array<std::uint64_t, 3>> list_links(const std::vector<ListLine> &list)
+{
+    std::vector<std::array<std::uint64_t, 3>> out;
+    for (const ListLine &node : list) {
+        out.push_back({node.prev, node.self, node.next});
     }
     return out;
 }
@@ -178,18 +213,14 @@ std::vector<std::array<std::string, 3>> pr_links(const std::string &block)
 // neighbours, and the sorted printing shows the same nodes and links.
 void check_printed_links(const std::string &out, std::size_t nodes)
 {
-    const std::size_t first_end = out.find("\n-------------\n");
-    ASSERT_NE(std::string::npos, first_end);
-    const std::size_t second_end = out.find("\n-------------\n", first_end + 1);
-    ASSERT_NE(std::string::npos, second_end);
-    const auto first = pr_links(out.substr(0, first_end));
-    const auto second = pr_links(out.substr(first_end, second_end - first_end));
+    const HanoiLists lists = lists_of(out);
+    const auto first = list_links(lists.generated);
+    const auto second = list_links(lists.sorted);
     ASSERT_EQ(nodes, first.size());
     EXPECT_EQ(first, second);
-    const std::string null_link = pointer_text("%p", nullptr);
     for (std::size_t i = 0; i < nodes; ++i) {
-        EXPECT_EQ(i == 0 ? null_link : first[i - 1][1], first[i][0]) << "line " << i;
-        EXPECT_EQ(i + 1 == nodes ? null_link : first[i + 1][1], first[i][2]) << "line " << i;
+        EXPECT_EQ(i == 0 ? 0 : first[i - 1][1], first[i][0]) << "line " << i;
+        EXPECT_EQ(i + 1 == nodes ? 0 : first[i + 1][1], first[i][2]) << "line " << i;
     }
 }
 
@@ -202,12 +233,6 @@ std::size_t displays_start(const std::string &out)
     return second == std::string::npos ? out.size() : second + rule.size();
 }
 
-// The address of a link field of a pr line.
-std::uintptr_t address_of(const std::string &field)
-{
-    return static_cast<std::uintptr_t>(std::strtoull(field.c_str(), nullptr, 16));
-}
-
 // The addresses that the displays show: the first display holds the printed
 // list's own nodes, every display holds distinct nodes, and from one display
 // to the next each disk keeps its node but the one moved, which is a new one.
@@ -215,15 +240,13 @@ std::uintptr_t address_of(const std::string &field)
 ::testing::AssertionResult display_addresses_ok(const std::string &out,
                                                 const std::vector<ShownTowers> &displays)
 {
-    const std::size_t first_end = out.find("\n-------------\n");
-    if (first_end == std::string::npos || displays.empty()) {
+    const auto printed = list_links(lists_of(out).sorted);
+    if (printed.empty() || displays.empty()) {
         return ::testing::AssertionFailure() << "no printed list or no display";
     }
-    const auto printed = pr_links(out.substr(first_end, displays_start(out) - first_end));
     const ShownTower &start = displays.front()[0];
     for (std::size_t i = 0; i < std::max(printed.size(), start.size()); ++i) {
-        if (i >= printed.size() || i >= start.size() ||
-            address_of(printed[i][1]) != start[i].address) {
+        if (i >= printed.size() || i >= start.size() || printed[i][1] != start[i].address) {
             return ::testing::AssertionFailure()
                    << "display 1, disk " << i + 1 << " of Tower 1 is not the printed node";
         }
@@ -293,7 +316,7 @@ void expect_whole_run(const RunResult &run, const Contents &list)
     indexed_exchange_sort(sorted);
     std::vector<ShownTowers> displays;
     ASSERT_TRUE(parse_displays(run.out.substr(displays_start(run.out)), displays));
-    EXPECT_EQ(expected_display_count(n), static_cast<long>(displays.size()));
+    EXPECT_EQ(display_count(n), displays.size());
     std::vector<Towers> shown;
     for (const ShownTowers &display : displays) {
         const Towers towers = without_addresses(display);

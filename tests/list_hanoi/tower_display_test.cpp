@@ -1,8 +1,9 @@
 // The tower display: max, printextra and printftof, in process.
 #include "capture.h"
-#include "display_parser.h"
 #include "heap_watch.h"
+#include "list_fixture.h"
 #include "pointer_text.h"
+#include "printf_text.h"
 
 #include <gtest/gtest.h>
 

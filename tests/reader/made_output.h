@@ -1,0 +1,32 @@
+// list_hanoi outputs made by the tests themselves, for the reader's cases:
+// the lists and displays printed with snprintf at addresses the test
+// chooses, the displays those of the tests' own model (the classic states
+// in the order that its schedule shows them), so that a case can change
+// one byte or one line of a text known to fit and name the line it broke.
+#pragma once
+
+#include "hanoi_model.h"
+
+#include <string>
+#include <vector>
+
+struct MadeRun {
+    std::string text;
+    std::vector<std::string> lines;     // the text's lines, without their line ends
+    long sorted_line = 0;               // the sorted list's first node line (from 1)
+    std::vector<long> display_line;     // each display's first line
+    std::vector<Towers> shown;          // each display's state
+    std::vector<std::size_t> schedule;  // each display's classic state
+    std::vector<std::vector<std::uint64_t>>
+        addresses;  // each display's addresses, Tower 1 head first, then 2, 3
+};
+
+// The whole output of a run whose generated list is `generated` (head first;
+// tags unique). Node i of the list is at kFirstNode + 0x30 i; the node of
+// move m at kFirstMoved + 0x30 m.
+constexpr std::uint64_t kFirstNode = 0x55d0c2b1e2a0;
+constexpr std::uint64_t kFirstMoved = 0x55d0c2b40000;
+MadeRun made_run(const Contents &generated);
+
+// The text of `lines`, each with its line end.
+std::string text_of(const std::vector<std::string> &lines);
