@@ -281,6 +281,31 @@ void check_xor(Frames &frames, long long second)
                                (i < shown.size() ? shown[i] : "(empty)"));
         }
         EXPECT_EQ(nodes, expected) << name;
+        // Each list in a row of its own, A above B above the result, each
+        // box in its place whatever the run: the same in every frame.
+        std::map<char, std::set<std::string>> tops;
+        std::map<std::string, std::string> places;
+        for (const std::string &place : split(frame.at("places"))) {
+            const std::vector<std::string> f = split(place, ' ');
+            ASSERT_EQ(f.size(), 3U) << place;
+            tops[f[0][0]].insert(f[1]);
+            places[f[0]] = f[1] + " " + f[2];
+        }
+        ASSERT_EQ(tops.size(), 3U);
+        for (const auto &[list, top] : tops) {
+            EXPECT_EQ(top.size(), 1U) << list << ": boxes out of their row";
+        }
+        EXPECT_LT(std::stod(*tops['A'].begin()), std::stod(*tops['B'].begin()));
+        EXPECT_LT(std::stod(*tops['B'].begin()), std::stod(*tops['R'].begin()));
+        if (end) {
+            const std::vector<std::string> at_start = split(frames["xor-start"].at("places"));
+            for (const std::string &place : at_start) {
+                const std::string node = place.substr(0, place.find(' '));
+                if (node[0] != 'R') {
+                    EXPECT_EQ(places[node], place.substr(place.find(' ') + 1)) << node;
+                }
+            }
+        }
         const std::size_t row = std::max<std::size_t>(shown.size(), 1);
         EXPECT_EQ(frame.at("links"), std::to_string(2 * (2 + 2 + row - 1))) << name;
         EXPECT_EQ(frame.at("traces"), std::to_string(end ? result.size() : 0)) << name;

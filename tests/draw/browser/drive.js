@@ -84,6 +84,14 @@ async function snapshot(page) {
       nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')].map(g =>
         [g.dataset.path || g.dataset.node || g.dataset.address, g.getAttribute('class'),
           ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|')).join('\n'),
+      // Where each box of a list stands in the picture: its name and the
+      // top and left of its outline from the picture's corner.
+      places: [...document.querySelectorAll('#picture g.node')].map(g => {
+        const box = g.querySelector('rect').getBoundingClientRect();
+        const corner = g.closest('svg').getBoundingClientRect();
+        return `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
+          `${(box.left - corner.left).toFixed(1)}`;
+      }).join('\n'),
       // Texts of the picture that the browser laid out with no width.
       unlaid: String([...document.querySelectorAll('#picture svg text')].filter(t =>
         t.textContent !== '' && t.getBBox().width === 0).length),
