@@ -503,8 +503,8 @@ std::vector<int> show_lines()
     }
     std::vector<int> shows;
     for (std::size_t i = start; i < file.size() && file[i] != "}"; ++i) {
-        if (file[i].find("show_towers(run);") != std::string::npos &&
-            file[i].find("//") == std::string::npos) {
+        const std::string code = file[i].substr(0, file[i].find("//"));
+        if (code.find("show_towers(run);") != std::string::npos) {
             shows.push_back(static_cast<int>(i - top + 1));
         }
     }
@@ -626,8 +626,9 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     // show_towers calls.
     const Call &inner = calls.back();
     const int show = (inner.n == 1 ? 0 : 2) + (inner.step == CallStep::After ? 1 : 0);
-    EXPECT_EQ(frame.at("code"),
-              std::to_string(shows[static_cast<std::size_t>(show)]) + ": show_towers(run);");
+    const std::string shown_line =
+        std::to_string(shows[static_cast<std::size_t>(show)]) + ": show_towers(run);";
+    EXPECT_EQ(frame.at("code").rfind(shown_line, 0), 0U) << frame.at("code");
     // The disks: each with its value, tag and its node's address as
     // printed; top disk uppermost, wider as its value is greater.
     std::map<std::string, std::string> printed_at;  // tag -> address
