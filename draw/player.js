@@ -40,12 +40,12 @@ function xorStory(run) {
   b.forEach((t, i) => { if (a.includes(t)) shared.set('B' + i, 'also in A'); });
   const textOf = (list, i) => (list === 'A' ? a : b)[i];
   return {
-    name: 'xor', title: 'list_xor', unit: 'step', count: frames.length,
+    name: 'xor', unit: 'step', count: frames.length,
     render(x) {
       const f = frames[x];
       const marks = new Map();
       const notes = new Map(shared);
-      let kept = f.kind === 'end' ? steps[steps.length - 1].result
+      const kept = f.kind === 'end' ? steps[steps.length - 1].result
         : f.kind === 'start' ? [] : f.result;
       let event;
       let traces = [];
@@ -95,7 +95,7 @@ function xorStory(run) {
 function sortStory(run) {
   const h = run.hanoi;
   if (h.length === 0) {
-    return noteStory('sort', 'the sort', 'This second draws no list: list_hanoi\'s first draw ' +
+    return noteStory('sort', 'This second draws no list: list_hanoi\'s first draw ' +
       'was 75 or more, so it printed an empty list twice and ended with No linked list.',
       [...h.generatedLines, ...h.sortedLines, 'No linked list']);
   }
@@ -114,7 +114,7 @@ function sortStory(run) {
   const printed = panel('What list_hanoi printed', pre(h.generatedLines, -1, 'lines') +
     pre(h.sortedLines, -1, 'sorted-lines'), 'printed');
   return {
-    name: 'sort', title: 'the sort', unit: 'step', count: frames.length,
+    name: 'sort', unit: 'step', count: frames.length,
     render(x) {
       const f = frames[x];
       const now = contents[f.after];
@@ -175,13 +175,13 @@ function codeLines(source) {
 function towersStory(run) {
   const h = run.hanoi;
   if (h.length === 0) {
-    return noteStory('towers', 'the towers', 'This second draws no list: there is no tower to ' +
+    return noteStory('towers', 'This second draws no list: there is no tower to ' +
       'play.', ['No linked list']);
   }
   if (!h.played) {
     const m = Math.ceil(h.length / 2);
     const displays = (2n ** BigInt(h.length) + 2n ** BigInt(m) - 2n).toLocaleString('en');
-    return noteStory('towers', 'the towers', `This run of ${h.length} nodes writes ${displays} ` +
+    return noteStory('towers', `This run of ${h.length} nodes writes ${displays} ` +
       `tower displays; the player plays runs of at most ${h.limit} nodes, so only the lists ` +
       'and the sort are shown and list_hanoi was stopped after its sorted list.', []);
   }
@@ -228,7 +228,7 @@ function towersStory(run) {
   }
 
   return {
-    name: 'towers', title: 'the towers', unit: 'display', count: model.displays, model,
+    name: 'towers', unit: 'display', count: model.displays, model,
     render(x) {
       const at = model.display(x);
       const m = at.moves;
@@ -324,7 +324,7 @@ function parseInt36(digits) {
 function bstStory(run) {
   const {steps, lines} = run.bst;
   return {
-    name: 'bst', title: 'bst_demo', unit: 'step', count: steps.length,
+    name: 'bst', unit: 'step', count: steps.length,
     render(x) {
       const s = steps[x];
       const marks = new Map(s.marks);
@@ -341,9 +341,10 @@ function bstStory(run) {
   };
 }
 
-function noteStory(name, title, note, lines) {
+// A story of one frame that only says why there is nothing to play.
+function noteStory(name, note, lines) {
   return {
-    name, title, unit: 'step', count: 1,
+    name, unit: 'step', count: 1,
     render() {
       return {event: note, picture: '', panels: lines.length
         ? panel('What list_hanoi printed', pre(lines, -1, 'lines'), 'printed') : ''};
