@@ -201,7 +201,7 @@ bool read_bst_output(std::string_view text, BstOutput &output, ReadError &error)
     if (at < text.size()) {
         const std::size_t end = text.find('\n', at);
         return failed(
-            error, static_cast<long long>(kScriptLines + 1),
+            error, static_cast<long long>(kScriptLines) + 1,
             "the end of the input after the four lines",
             quoted(text.substr(at, end == std::string_view::npos ? text.size() - at : end - at)));
     }

@@ -6,6 +6,7 @@
 #include "hanoi_output.h"
 
 #include "display_format.h"
+#include "text_scan.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,61 +22,30 @@ std::string tower_name(int tower)
     return "Tower " + std::to_string(tower + 1);
 }
 
-bool starts(std::string_view text, std::size_t at, std::string_view piece)
-{
-    return text.size() >= at && text.substr(at, piece.size()) == piece;
-}
-
 // Reads blanks and then a pointer as "%p" prints it, "(nil)" or "0x" and
 // hex digits, at `at`; the caller compares the line rendered again.
 bool read_pointer(std::string_view text, std::size_t &at, std::uint64_t &address)
 {
-    while (at < text.size() && text[at] == ' ') {
-        ++at;
-    }
-    if (starts(text, at, kNullPointer)) {
-        at += text_size(kNullPointer);
+    std::size_t next = skip_blanks(text, at);
+    if (starts(text, next, kNullPointer)) {
+        at = next + text_size(kNullPointer);
         address = 0;
         return true;
     }
-    if (!starts(text, at, "0x")) {
+    if (!read_hex_address(text, next, address)) {
         return false;
     }
-    std::size_t end = at + 2;
-    std::uint64_t value = 0;
-    while (end < text.size() && end - at - 2 < 16 &&
-           ((text[end] >= '0' && text[end] <= '9') || (text[end] >= 'a' && text[end] <= 'f'))) {
-        const char c = text[end];
-        value = value << 4U | static_cast<std::uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-        ++end;
-    }
-    if (end == at + 2) {
-        return false;
-    }
-    address = value;
-    at = end;
+    at = next;
     return true;
 }
 
 bool read_value(std::string_view text, std::size_t &at, std::int64_t &value)
 {
-    while (at < text.size() && text[at] == ' ') {
-        ++at;
-    }
-    std::size_t end = at;
-    const bool negative = end < text.size() && text[end] == '-';
-    end += negative ? 1 : 0;
-    const std::size_t digits = end;
-    std::uint64_t magnitude = 0;
-    while (end < text.size() && text[end] >= '0' && text[end] <= '9' && end - digits < 19) {
-        magnitude = magnitude * 10 + static_cast<std::uint64_t>(text[end] - '0');
-        ++end;
-    }
-    if (end == digits) {
+    std::size_t next = skip_blanks(text, at);
+    if (!read_decimal(text, next, value)) {
         return false;
     }
-    value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
-    at = end;
+    at = next;
     return true;
 }
 
@@ -450,6 +420,7 @@ HanoiStep refused(ReadError &error, long long line, std::string expected, std::s
 std::vector<SortStep> replay_exchange_sort(const std::vector<ListLine> &generated)
 {
     std::vector<ShownDisk> list;
+    list.reserve(generated.size());
     for (const ListLine &node : generated) {
         list.push_back({node.self, node.data, node.tag});
     }

@@ -95,7 +95,7 @@ bool read_count(const char *text, int &count)
             return false;
         }
     }
-    count = std::atoi(text);
+    count = static_cast<int>(std::strtol(text, nullptr, 10));
     return true;
 }
 

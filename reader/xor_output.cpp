@@ -31,6 +31,12 @@ bool split_lines(std::string_view text, std::vector<std::string> &lines)
     return true;
 }
 
+// The number of the line at `index` (from 0) of the output.
+long long line_number(std::size_t index)
+{
+    return static_cast<long long>(index) + 1;
+}
+
 std::string found_line(const std::vector<std::string> &lines, std::size_t index)
 {
     return index < lines.size() ? quoted(lines[index]) : "the end of the input";
@@ -42,7 +48,7 @@ bool read_texts(const std::vector<std::string> &lines, std::size_t index, const 
 {
     for (std::size_t i = 0; i < kTexts; ++i) {
         if (index + i >= lines.size() || !is_text(lines[index + i])) {
-            return failed(error, static_cast<long long>(index + i + 1),
+            return failed(error, line_number(index + i),
                           "text " + std::to_string(i + 1) + " of " + name +
                               ", two letters each a or b",
                           found_line(lines, index + i));
@@ -56,7 +62,7 @@ bool read_exact(const std::vector<std::string> &lines, std::size_t index, const 
                 const std::string &what, ReadError &error)
 {
     if (index >= lines.size() || lines[index] != line) {
-        return failed(error, static_cast<long long>(index + 1), what, found_line(lines, index));
+        return failed(error, line_number(index), what, found_line(lines, index));
     }
     return true;
 }
@@ -101,9 +107,9 @@ bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error)
         !read_exact(lines, final_at, kFinal, "the line \"Final array:\"", error)) {
         return false;
     }
-    output.a_line = static_cast<long long>(a_at + 1);
-    output.b_line = static_cast<long long>(b_at + 1);
-    output.result_line = static_cast<long long>(final_at + 2);
+    output.a_line = line_number(a_at);
+    output.b_line = line_number(b_at);
+    output.result_line = line_number(final_at + 1);
     output.lookups = replay_xor_find(output.a, output.b);
     std::vector<std::string> kept;
     for (const XorLookup &lookup : output.lookups) {
@@ -126,7 +132,7 @@ bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error)
         }
     }
     if (lines.size() > result_at + shown) {
-        return failed(error, static_cast<long long>(result_at + shown + 1),
+        return failed(error, line_number(result_at + shown),
                       "the end of the input after the result",
                       found_line(lines, result_at + shown));
     }

@@ -462,10 +462,10 @@ void write_all(int fd, const std::string &text)
 }
 
 // Reads from `fd` until what was read holds `wanted`, or the other end
-// closes, or 60 seconds pass (a guard for a reader that never writes).
+// closes, or 20 seconds pass (a guard for a reader that never writes).
 std::string read_until(int fd, const std::string &wanted, std::string &got)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     char block[4096];
     while (got.find(wanted) == std::string::npos && std::chrono::steady_clock::now() < limit) {
         pollfd ready{fd, POLLIN, 0};
@@ -482,10 +482,10 @@ std::string read_until(int fd, const std::string &wanted, std::string &got)
 }
 
 // Its exit status once it has ended; -1, having ended it, when it has not
-// within 60 seconds (a guard for a reader that waits for its input's end).
+// within 20 seconds (a guard for a reader that waits for its input's end).
 int wait_for(pid_t pid)
 {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > limit) {
@@ -509,7 +509,6 @@ TEST(ReadOutputProgram, WatchWritesEachDisplayBeforeTheInputEnds)
     const Piped piped = start_piped({"watch"});
     write_all(piped.in, run.out.substr(0, second_display));
     std::string got;
-    read_until(piped.out, "display 1\n", got);
     read_until(piped.out, "\nend\n", got);
     EXPECT_NE(got.find("\nend\n"), std::string::npos) << got;
     EXPECT_EQ(got.find("display 2"), std::string::npos);
