@@ -242,8 +242,10 @@ coverage:
 # as a whole against cat of the same bytes and against the store floor on
 # three sinks, and its growth from 10 to 20 nodes drawn into
 # $(BENCH_BUILD_DIR)/growth.svg (bench/whole_program.sh, needs hyperfine and
-# gnuplot). bench-smoke makes the same check, then runs each benchmark
-# briefly, to show that they still work; it draws no chart.
+# gnuplot), and the player page of make draw at 16 nodes in headless
+# Chromium, its load, steps and jumps (bench/player.sh, needs chromium, node
+# and playwright-core). bench-smoke makes the same check, then runs each
+# benchmark briefly, to show that they still work; it draws no chart.
 #
 # With BASELINE=<git revision> (make bench BASELINE=553ca30), bench builds
 # that revision's list_hanoi the same way, Release with the same compiler,
@@ -305,6 +307,7 @@ else
 	  "$(BENCH_BUILD_DIR)/bin/list_hanoi" "$(BENCH_BUILD_DIR)/lib/noted/libfixed_time.so" \
 	  "$(BENCH_BUILD_DIR)/bin/store_floor"
 	@echo "The growth chart is in $(BENCH_BUILD_DIR)/growth.svg."
+	bench/player.sh "$(BENCH_BUILD_DIR)"
 endif
 
 bench-smoke: bench-build
@@ -316,6 +319,7 @@ else
 	$(call reader_bench,--smoke)
 	bench/whole_program.sh --smoke "$(BENCH_BUILD_DIR)/bin/list_hanoi" \
 	  "$(BENCH_BUILD_DIR)/lib/noted/libfixed_time.so" "$(BENCH_BUILD_DIR)/bin/store_floor"
+	bench/player.sh --smoke "$(BENCH_BUILD_DIR)"
 endif
 
 # The bash scripts, which shellcheck reads.

@@ -30,8 +30,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# linked-demos draw lays out its pictures with graphviz's dot.
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS graphviz)
 
 # The copyright file holds the licence's terms from LICENSE, each line
 # indented by one blank and each empty line written as " .".
@@ -68,8 +66,10 @@ set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_BINARY_DIR}/CPackProjectConfig.cmake")
 # package_source target), linked-demos-<version>-Source.tar.gz: in a git
 # checkout, the files tracked in its last commit, as `make dist` writes
 # them into linked-demos-<version>.tar.gz (CPackProjectConfig.cmake.in);
-# elsewhere the source tree without the build folders (build/ and build-*/
-# beside the sources, and this one wherever it is) and editors' leftovers.
+# elsewhere the source tree without git's files, the browser tests' npm
+# package (installed into tests/draw/browser/node_modules), the build
+# folders (build/ and build-*/ beside the sources, and this one wherever it
+# is) and editors' leftovers.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "${CPACK_PACKAGE_NAME}-${CPACK_PACKAGE_VERSION}-Source")
 # CPack reads the list back as CMake code, which takes one level of
@@ -81,6 +81,7 @@ set(CPACK_SOURCE_IGNORE_FILES
     "^${source_pattern}/\\\\.git(/|$)"
     "^${source_pattern}/build(-[^/]*)?/"
     "^${source_pattern}/b-[^/]*/"
+    "^${source_pattern}/tests/draw/browser/node_modules/"
     "^${binary_pattern}/"
     "~$" "\\\\.sw[op]$" "/\\\\.#")
 

@@ -103,12 +103,12 @@ foreach(entry IN LISTS fields)
   endif()
 endforeach()
 
-# The examples of the manual pages need nothing beyond the package; only
-# linked-demos draw needs graphviz's dot, and names it when it is missing.
+# The examples of the manual pages need nothing beyond the package, nor
+# does linked-demos draw, whose page holds all that it shows.
 execute_process(COMMAND "${DPKG_DEB}" -f "${deb}" Suggests OUTPUT_VARIABLE suggests
                 OUTPUT_STRIP_TRAILING_WHITESPACE)
-if(NOT suggests STREQUAL "graphviz")
-  message(FATAL_ERROR "the .deb suggests \"${suggests}\", not graphviz alone")
+if(NOT suggests STREQUAL "")
+  message(FATAL_ERROR "the .deb suggests \"${suggests}\", where it needs nothing more")
 endif()
 
 execute_process(COMMAND "${LINTIAN}" --display-info --fail-on none "${deb}"

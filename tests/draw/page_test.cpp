@@ -1,13 +1,16 @@
 // What `make draw` writes, end to end: scripts/draw-demos runs the built
-// programs and the drawer at seconds chosen for what they draw, and each
-// page is read back, its SVG pictures parsed and held against the programs'
-// output and against oracles computed here (the rand draws after srand(T),
-// the classic Hanoi moves, bst_demo's tree built beside). Then headless
-// Chromium opens a page and reports each picture as it rendered.
+// programs and the drawer at seconds chosen for what they draw, and the
+// page is played in headless Chromium under real key presses (through
+// tests/draw/browser/drive.js). What each frame shows is held against the
+// programs' output and against oracles computed here: the rand draws after
+// srand(T), the classic Hanoi states from the binary formula and the calls
+// found from a move's binary digits, the exchange sort replayed on a vector,
+// bst_demo's trees built beside.
 #include "drawn_list.h"
 #include "hanoi_model.h"
 #include "hanoi_output.h"
 #include "hanoi_schedule.h"
+#include "hanoi_text.h"
 #include "read_whole.h"
 #include "run.h"
 #include "second_scan.h"
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
@@ -39,102 +43,9 @@ std::string read_file(const fs::path &path)
     return all.str();
 }
 
-std::string unescaped(std::string text)
+void write_file(const fs::path &path, const std::string &text)
 {
-    const std::vector<std::pair<std::string, std::string>> entities = {
-        {"&#45;", "-"},   {"&gt;", ">"},   {"&lt;", "<"},
-        {"&quot;", "\""}, {"&#160;", " "}, {"&amp;", "&"}};
-    for (const auto &[entity, plain] : entities) {
-        for (std::size_t at = text.find(entity); at != std::string::npos;
-             at = text.find(entity, at + plain.size())) {
-            text.replace(at, entity.size(), plain);
-        }
-    }
-    return text;
-}
-
-// ---- The pictures as dot draws them ------------------------------------------
-
-struct SvgNode {
-    std::vector<std::string> texts;
-    double width = 0;  // of its outline
-    double top = 0;    // least y of its outline
-};
-struct Svg {
-    std::map<std::string, SvgNode> nodes;  // by title
-    std::multiset<std::string> edges;      // "tail->head"
-};
-
-Svg read_svg(const fs::path &path)
-{
-    const std::string text = read_file(path);
-    Svg svg;
-    const std::regex group(R"re(<g id="[^"]*" class="(node|edge)">\n<title>([^<]*)</title>\n)re");
-    const std::regex text_element(R"re(<text[^>]*>([^<]*)</text>)re");
-    const std::regex number(R"(-?[0-9.]+)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), group);
-         it != std::sregex_iterator(); ++it) {
-        const auto start = static_cast<std::size_t>(it->position(0) + it->length(0));
-        const std::string body = text.substr(start, text.find("</g>", start) - start);
-        const std::string title = unescaped((*it)[2]);
-        if ((*it)[1] == "edge") {
-            svg.edges.insert(title);
-            continue;
-        }
-        SvgNode &node = svg.nodes[title];
-        for (auto t = std::sregex_iterator(body.begin(), body.end(), text_element);
-             t != std::sregex_iterator(); ++t) {
-            node.texts.push_back(unescaped((*t)[1]));
-        }
-        const std::size_t points = body.find("points=\"");
-        if (points != std::string::npos) {
-            const std::string list =
-                body.substr(points + 8, body.find('"', points + 8) - points - 8);
-            std::vector<double> xs;
-            std::vector<double> ys;
-            for (auto n = std::sregex_iterator(list.begin(), list.end(), number);
-                 n != std::sregex_iterator(); ++n) {
-                (xs.size() == ys.size() ? xs : ys).push_back(std::stod(n->str()));
-            }
-            node.width =
-                *std::max_element(xs.begin(), xs.end()) - *std::min_element(xs.begin(), xs.end());
-            node.top = *std::min_element(ys.begin(), ys.end());
-        }
-    }
-    return svg;
-}
-
-// ---- The page -------------------------------------------------------------------
-
-struct PageFigure {
-    std::string file, sentence;  // file: empty for text shown without a picture
-    std::vector<std::string> lines;
-};
-struct Page {
-    std::string html;
-    std::vector<PageFigure> figures;
-};
-
-Page read_page(const fs::path &path)
-{
-    Page page{read_file(path), {}};
-    const std::regex figure(
-        R"re(<figure>\n(?:<img src="([^"]*)" alt="[^"]*">\n)?<figcaption>\n<p>([^<]*)</p>\n<pre>([^<]*)</pre>)re");
-    for (auto it = std::sregex_iterator(page.html.begin(), page.html.end(), figure);
-         it != std::sregex_iterator(); ++it) {
-        page.figures.push_back({(*it)[1], unescaped((*it)[2]), lines_of(unescaped((*it)[3]))});
-    }
-    return page;
-}
-
-const PageFigure *figure_of(const Page &page, const std::string &file)
-{
-    for (const PageFigure &figure : page.figures) {
-        if (figure.file == file) {
-            return &figure;
-        }
-    }
-    return nullptr;
+    std::ofstream(path, std::ios::binary) << text;
 }
 
 // ---- Drawing ---------------------------------------------------------------------
@@ -148,18 +59,100 @@ fs::path case_folder(const std::string &name)
     return folder;
 }
 
-RunResult draw(long long second, const fs::path &folder, const std::string &path_env = "")
+RunResult draw(long long second, const fs::path &folder)
 {
     RunOptions options;
     options.args = {DRAW_DEMOS, "--at", std::to_string(second), "--out", (folder / "out").string()};
     options.env = {"DEMOS_BIN=" + bin_dir, "DEMOS_LIB=" + lib_dir, "DEMOS_SAY=make draw",
                    "TMPDIR=" + (folder / "tmp").string()};
-    if (!path_env.empty()) {
-        options.env.push_back("PATH=" + path_env);
-    }
     const RunResult result = run_program(BASH_PROGRAM, options);
     EXPECT_TRUE(fs::is_empty(folder / "tmp")) << "the script left files in TMPDIR";
     return result;
+}
+
+// ---- The browser -------------------------------------------------------------------
+
+// What drive.js recorded: by snapshot name, each field's value.
+using Frame = std::map<std::string, std::string>;
+using Frames = std::map<std::string, Frame>;
+
+std::string unescaped_value(const std::string &value)
+{
+    std::string out;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const char c = value[++i];
+            out += c == 'n' ? '\n' : c == 't' ? '\t' : c;
+        } else {
+            out += value[i];
+        }
+    }
+    return out;
+}
+
+// Plays `page` in headless Chromium with `actions` (drive.js's, one a
+// line); the records come back by snapshot name. A driver that did not run
+// fails the test, naming what is missing.
+Frames play(const fs::path &page, const std::vector<std::string> &actions, const fs::path &folder)
+{
+    EXPECT_STRNE(NODE_PROGRAM, "") << "node was not found: scripts/prerequisites test installs it";
+    EXPECT_TRUE(fs::exists(fs::path(DRIVE_JS).parent_path() / "node_modules" / "playwright-core"))
+        << "playwright-core is not installed beside " << DRIVE_JS
+        << ": scripts/prerequisites test installs it (npm ci)";
+    std::string script;
+    for (const std::string &action : actions) {
+        script += action + "\n";
+    }
+    const fs::path actions_file = folder / "actions.txt";
+    const fs::path out_file = folder / "frames.txt";
+    write_file(actions_file, script);
+    fs::remove(out_file);
+    RunOptions options;
+    options.wrapper = {TIMEOUT_PROGRAM, "300"};
+    options.args = {DRIVE_JS, page.string(), actions_file.string(), out_file.string()};
+    options.env = {"PATH=" + fs::path(CHROMIUM_PROGRAM).parent_path().string() + ":/usr/bin:/bin"};
+    const RunResult result = run_program(NODE_PROGRAM, options);
+    EXPECT_TRUE(result.exited && result.status == 0) << describe(result);
+    Frames frames;
+    std::istringstream records(read_file(out_file));
+    for (std::string line; std::getline(records, line);) {
+        const std::size_t tab = line.find('\t');
+        const std::size_t second_tab = line.find('\t', tab + 1);
+        if (tab != std::string::npos && second_tab != std::string::npos) {
+            frames[line.substr(0, tab)][line.substr(tab + 1, second_tab - tab - 1)] =
+                unescaped_value(line.substr(second_tab + 1));
+        }
+    }
+    EXPECT_EQ(frames["page"]["errors"], "") << "the page reported errors or left the file";
+    return frames;
+}
+
+std::vector<std::string> split(const std::string &text, char by = '\n')
+{
+    std::vector<std::string> parts;
+    if (text.empty()) {
+        return parts;
+    }
+    std::istringstream in(text);
+    for (std::string part; std::getline(in, part, by);) {
+        parts.push_back(part);
+    }
+    if (text.back() == by) {
+        parts.emplace_back();
+    }
+    return parts;
+}
+
+// A frame's checks that hold for every picture: it has a text alternative,
+// and the browser laid out every text of it.
+void check_picture(const Frame &frame, const std::string &name)
+{
+    if (frame.at("picture").empty()) {
+        return;
+    }
+    EXPECT_NE(frame.at("picture").find("role=\"img\""), std::string::npos) << name;
+    EXPECT_FALSE(frame.at("label").empty()) << name << ": a picture without a text alternative";
+    EXPECT_EQ(frame.at("unlaid"), "0") << name << ": texts laid out without width";
 }
 
 // ---- Oracles ---------------------------------------------------------------------
@@ -230,26 +223,34 @@ PathTree after_removing_66()
     return tree;
 }
 
-// ---- Checks ----------------------------------------------------------------------
+const std::regex address_pattern("0x[1-9a-f][0-9a-f]*");
 
-void check_xor(const fs::path &out, const Page &page, long long second)
+std::string masked(const std::string &text)
+{
+    return std::regex_replace(text, address_pattern, "ADDR");
+}
+
+// ---- The stories' checks -------------------------------------------------------
+
+std::vector<std::string> xor_actions()
+{
+    return {"open xor/1", "snap xor-start", "key End", "snap xor-end"};
+}
+
+void check_xor(Frames &frames, long long second)
 {
     SCOPED_TRACE("list_xor");
     const XorDraws draws = xor_draws(second);
     std::vector<std::string> result;
-    std::vector<std::string> traced;
     std::vector<std::string> lines = {"Begin arrays:"};
     lines.insert(lines.end(), draws.a.begin(), draws.a.end());
     lines.emplace_back("");
     lines.insert(lines.end(), draws.b.begin(), draws.b.end());
     lines.insert(lines.end(), {"", "Final array:"});
-    for (const auto &[name, own, other] :
-         {std::tuple{"A", draws.a, draws.b}, std::tuple{"B", draws.b, draws.a}}) {
-        for (std::size_t i = 0; i < own.size(); ++i) {
-            if (!holds(other, own[i])) {
-                result.push_back(own[i]);
-                traced.push_back("R" + std::to_string(result.size()) + "->" + name +
-                                 std::to_string(i + 1));
+    for (const auto &[own, other] : {std::pair{draws.a, draws.b}, std::pair{draws.b, draws.a}}) {
+        for (const auto &text : own) {
+            if (!holds(other, text)) {
+                result.push_back(text);
             }
         }
     }
@@ -257,248 +258,467 @@ void check_xor(const fs::path &out, const Page &page, long long second)
     if (result.empty()) {
         lines.emplace_back("");
     }
-    const PageFigure *figure = figure_of(page, "list_xor.svg");
-    ASSERT_NE(figure, nullptr);
-    EXPECT_EQ(figure->lines, lines);
-
-    const Svg svg = read_svg(out / "list_xor.svg");
-    std::size_t edges = 0;
-    for (const auto &[name, own, other] :
-         {std::tuple{"A", draws.a, draws.b}, std::tuple{"B", draws.b, draws.a},
-          std::tuple{"R", result, std::vector<std::string>{}}}) {
-        for (std::size_t i = 0; i < own.size(); ++i) {
-            const std::string title = name + std::to_string(i + 1);
-            ASSERT_EQ(svg.nodes.count(title), 1U) << title;
-            std::vector<std::string> texts = {own[i]};
-            if (holds(other, own[i])) {
-                texts.push_back(std::string("also in ") + (std::string(name) == "A" ? "B" : "A"));
-            }
-            EXPECT_EQ(svg.nodes.at(title).texts, texts) << title;
-            if (i > 0) {
-                const std::string before = name + std::to_string(i);
-                EXPECT_EQ(svg.edges.count(before + "->" + title), 1U) << title << " next";
-                EXPECT_EQ(svg.edges.count(title + "->" + before), 1U) << title << " prev";
-                edges += 2;
-            }
-        }
-    }
-    for (const auto &edge : traced) {
-        EXPECT_EQ(svg.edges.count(edge), 1U) << edge;
-    }
-    EXPECT_EQ(svg.edges.size(), edges + traced.size());
-    EXPECT_EQ(svg.nodes.size(), 6 + std::max<std::size_t>(result.size(), 1));
-    if (result.empty()) {
-        ASSERT_EQ(svg.nodes.count("R0"), 1U);
-    }
-}
-
-// The page's text of a list (the lines after its title) against the oracle's
-// contents, and its picture against that text: a box a printed address
-// holding it, its value and tag, an arrow a printed link. Gives the
-// addresses.
-std::vector<std::string> check_list(const fs::path &out, const Page &page, const std::string &name,
-                                    const Contents &contents, const Contents &before)
-{
-    SCOPED_TRACE(name);
-    const PageFigure *figure = figure_of(page, name + ".svg");
-    EXPECT_NE(figure, nullptr);
-    if (figure == nullptr) {
-        return {};
-    }
-    const Svg svg = read_svg(out / (name + ".svg"));
-    std::vector<std::string> addresses;
-    std::size_t links = 0;
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        // The line as the output reader reads a list line: exactly what
-        // printf writes for its fields.
-        ListLine node;
-        EXPECT_TRUE(read_list_line(figure->lines.at(i + 1), node)) << figure->lines.at(i + 1);
-        EXPECT_NE(node.self, 0U);
-        EXPECT_EQ(node.data, contents[i].data);
-        EXPECT_EQ(node.tag, contents[i].tag);
-        const std::string self = pointer_text(node.self);
-        addresses.push_back(self);
-        std::vector<std::string> texts = {self, "data " + std::to_string(contents[i].data),
-                                          contents[i].tag};
-        if (!before.empty() && !(before[i] == contents[i])) {
-            texts.emplace_back("contents moved here");
-        }
-        EXPECT_EQ(svg.nodes.count(self), 1U) << self;
-        if (svg.nodes.count(self) == 1) {
-            EXPECT_EQ(svg.nodes.at(self).texts, texts);
-        }
-        for (const std::uint64_t link : {node.prev, node.next}) {
-            if (link != 0) {
-                EXPECT_EQ(svg.edges.count(self + "->" + pointer_text(link)), 1U)
-                    << self << "->" << pointer_text(link);
-                ++links;
-            }
-        }
-    }
-    EXPECT_EQ(figure->lines.at(contents.size() + 1), "-------------");
-    EXPECT_EQ(svg.nodes.size(), contents.size());
-    EXPECT_EQ(svg.edges.size(), links);
-    EXPECT_EQ(links, 2 * contents.size() - 2);
-    return addresses;
-}
-
-std::string disk_text(const Disk &disk)
-{
-    return std::to_string(disk.data) + " " + disk.tag;
-}
-
-void check_towers(const fs::path &out, const Page &page, const Contents &sorted)
-{
-    const int n = static_cast<int>(sorted.size());
-    const std::vector<Towers> states = classic_states({sorted, {}, {}}, n, 0, 2);
-    const std::vector<std::size_t> schedule = display_schedule(states);
-    ASSERT_EQ(schedule.size(), display_count(n));
-    for (std::size_t i = 0; i < schedule.size(); ++i) {
-        char file[64];
-        std::snprintf(file, sizeof file, "list_hanoi-display-%03zu.svg", i + 1);
-        SCOPED_TRACE(file);
-        const PageFigure *figure = figure_of(page, file);
-        ASSERT_NE(figure, nullptr);
-        const Towers &state = states[schedule[i]];
-        // The text beside it is that display as list_hanoi wrote it.
-        std::string text;
-        for (const auto &line : figure->lines) {
-            text += line + "\n";
-        }
-        std::vector<ShownTowers> shown;
-        ASSERT_TRUE(parse_displays(text, shown));
-        ASSERT_EQ(shown.size(), 1U);
-        EXPECT_EQ(without_addresses(shown[0]), state);
-        // The sentence names the move that led to it, or the repeat.
-        std::string event = "the start: every disk on Tower 1";
-        if (i > 0 && schedule[i] == schedule[i - 1]) {
-            event = "the state of the display before, shown a second time";
-        } else if (i > 0) {
-            const Towers &before = states[schedule[i] - 1];
-            std::size_t from = 0;
-            std::size_t to = 0;
-            for (std::size_t t = 0; t < 3; ++t) {
-                from = before[t].size() > state[t].size() ? t : from;
-                to = before[t].size() < state[t].size() ? t : to;
-            }
-            event = "move " + std::to_string(schedule[i]) + ": " + disk_text(state[to].front()) +
-                    " from Tower " + std::to_string(from + 1) + " to Tower " +
-                    std::to_string(to + 1);
-        }
-        EXPECT_NE(figure->sentence.find(event), std::string::npos) << figure->sentence;
-        // Each tower's disks, top disk uppermost, as wide as their values
-        // rank them, and its base.
-        const Svg svg = read_svg(out / file);
-        std::vector<const SvgNode *> disks;
-        for (std::size_t t = 0; t < 3; ++t) {
-            const std::string prefix = "t" + std::to_string(t + 1) + "_";
-            ASSERT_EQ(svg.nodes.count(prefix + "base"), 1U);
-            EXPECT_EQ(svg.nodes.at(prefix + "base").texts,
-                      std::vector<std::string>{"Tower " + std::to_string(t + 1)});
-            for (std::size_t d = 0; d < state[t].size(); ++d) {
-                const std::string title = prefix + std::to_string(d + 1);
-                ASSERT_EQ(svg.nodes.count(title), 1U) << title;
-                const SvgNode &disk = svg.nodes.at(title);
-                EXPECT_EQ(disk.texts, std::vector<std::string>{disk_text(state[t][d])}) << title;
-                if (d > 0) {
-                    EXPECT_LT(svg.nodes.at(prefix + std::to_string(d)).top, disk.top) << title;
+    for (const char *name : {"xor-start", "xor-end"}) {
+        const Frame &frame = frames[name];
+        check_picture(frame, name);
+        EXPECT_EQ(split(frame.at("lines")), lines) << name;
+        // A, B and the result, always in that order: the boxes of each
+        // list in their row, A's texts marked when B holds them too.
+        std::vector<std::string> nodes = split(frame.at("nodes"));
+        std::vector<std::string> expected;
+        for (const auto &[list, own, other] :
+             {std::tuple{"A", draws.a, draws.b}, std::tuple{"B", draws.b, draws.a}}) {
+            for (std::size_t i = 0; i < own.size(); ++i) {
+                std::string node = std::string(list) + std::to_string(i) + "|node |" + own[i];
+                if (holds(other, own[i])) {
+                    node += std::string("|also in ") + (std::string(list) == "A" ? "B" : "A");
                 }
-                EXPECT_LT(disk.top, svg.nodes.at(prefix + "base").top) << title;
-                disks.push_back(&disk);
+                expected.push_back(node);
             }
         }
-        EXPECT_EQ(disks.size(), sorted.size());
-        std::vector<Disk> all;
-        for (const auto &tower : state) {
-            all.insert(all.end(), tower.begin(), tower.end());
+        const bool end = std::string(name) == "xor-end";
+        const std::vector<std::string> shown = end ? result : std::vector<std::string>{};
+        for (std::size_t i = 0; i < std::max<std::size_t>(shown.size(), 1); ++i) {
+            expected.push_back("R" + std::to_string(i) + "|node |" +
+                               (i < shown.size() ? shown[i] : "(empty)"));
         }
-        for (std::size_t a = 0; a < all.size(); ++a) {
-            for (std::size_t b = 0; b < all.size(); ++b) {
-                if (all[a].data < all[b].data) {
-                    EXPECT_LT(disks[a]->width, disks[b]->width)
-                        << disk_text(all[a]) << " < " << disk_text(all[b]);
+        EXPECT_EQ(nodes, expected) << name;
+        // Each list in a row of its own, A above B above the result, each
+        // box in its place whatever the run: the same in every frame.
+        std::map<char, std::set<std::string>> tops;
+        std::map<std::string, std::string> places;
+        for (const std::string &place : split(frame.at("places"))) {
+            const std::vector<std::string> f = split(place, ' ');
+            ASSERT_EQ(f.size(), 3U) << place;
+            tops[f[0][0]].insert(f[1]);
+            places[f[0]] = f[1] + " " + f[2];
+        }
+        ASSERT_EQ(tops.size(), 3U);
+        for (const auto &[list, top] : tops) {
+            EXPECT_EQ(top.size(), 1U) << list << ": boxes out of their row";
+        }
+        EXPECT_LT(std::stod(*tops['A'].begin()), std::stod(*tops['B'].begin()));
+        EXPECT_LT(std::stod(*tops['B'].begin()), std::stod(*tops['R'].begin()));
+        if (end) {
+            const std::vector<std::string> at_start = split(frames["xor-start"].at("places"));
+            for (const std::string &place : at_start) {
+                const std::string node = place.substr(0, place.find(' '));
+                if (node[0] != 'R') {
+                    EXPECT_EQ(places[node], place.substr(place.find(' ') + 1)) << node;
                 }
             }
         }
+        const std::size_t row = std::max<std::size_t>(shown.size(), 1);
+        EXPECT_EQ(frame.at("links"), std::to_string(2 * (2 + 2 + row - 1))) << name;
+        EXPECT_EQ(frame.at("traces"), std::to_string(end ? result.size() : 0)) << name;
     }
-    char after_last[64];
-    std::snprintf(after_last, sizeof after_last, "list_hanoi-display-%03zu.svg",
-                  schedule.size() + 1);
-    EXPECT_EQ(figure_of(page, after_last), nullptr);
 }
 
-void check_hanoi(const fs::path &out, const Page &page, long long second)
+std::vector<std::string> sort_actions()
 {
-    SCOPED_TRACE(drawn_case(second));
+    return {"open sort/1", "snap sort-start", "key End", "snap sort-end"};
+}
+
+// The boxes of a list frame: address, contents, marked moved or not.
+struct Box {
+    std::string address;
+    Disk contents;
+    bool moved;
+};
+
+std::vector<Box> boxes_of(const Frame &frame)
+{
+    std::vector<Box> boxes;
+    const std::regex node(
+        R"(([^|]*)\|node ([^|]*)\|([^|]*)\|data (-?[0-9]+)   s ([A-Y]{9})\|[0-9]+.*)");
+    for (const std::string &line : split(frame.at("nodes"))) {
+        std::smatch m;
+        EXPECT_TRUE(std::regex_match(line, m, node)) << line;
+        if (m.size() == 6) {
+            EXPECT_EQ(m[1], m[3]) << "the box's address is its node's";
+            boxes.push_back({m[3], {std::stoll(m[4]), m[5]}, m[2] == "moved"});
+        }
+    }
+    return boxes;
+}
+
+void check_sort(Frames &frames, long long second)
+{
+    SCOPED_TRACE("the sort");
     const Generation drawn = generation(second);
     const std::size_t n = drawn.list.size();
     if (n == 0) {
-        EXPECT_NE(page.html.find("This second draws no list"), std::string::npos);
-        EXPECT_FALSE(fs::exists(out / "list_hanoi-generated.svg"));
+        EXPECT_NE(frames["sort-start"]["event"].find("This second draws no list"),
+                  std::string::npos);
         return;
     }
     Contents sorted = drawn.list;
-    indexed_exchange_sort(sorted);
-    const auto generated_at = check_list(out, page, "list_hanoi-generated", drawn.list, {});
-    const auto sorted_at = check_list(out, page, "list_hanoi-sorted", sorted, drawn.list);
-    EXPECT_EQ(generated_at, sorted_at) << "the sort moves no node";
-    const std::string left_out =
-        "This run of " + std::to_string(n) + " nodes writes " +
-        display_count_text(static_cast<int>(n)) +
-        " tower displays; the towers are drawn for runs of at most 6 nodes";
-    if (n > 6) {
-        EXPECT_NE(page.html.find(left_out), std::string::npos);
-        EXPECT_EQ(figure_of(page, "list_hanoi-display-001.svg"), nullptr);
-    } else {
-        EXPECT_EQ(page.html.find("This run of"), std::string::npos);
-        check_towers(out, page, sorted);
+    const long exchanges = indexed_exchange_sort(sorted);
+    // pr's lines on the page: the addresses and links as list_hanoi printed
+    // them, in its pattern; the boxes at those addresses.
+    const Frame &start = frames["sort-start"];
+    const Frame &end = frames["sort-end"];
+    check_picture(start, "sort-start");
+    check_picture(end, "sort-end");
+    const std::vector<std::string> printed = split(start.at("lines"));
+    ASSERT_EQ(printed.size(), n + 3);
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < n; ++i) {
+        // The line as the output reader reads a list line: exactly what
+        // printf writes for its fields.
+        ListLine node;
+        ASSERT_TRUE(read_list_line(printed[i + 1], node)) << printed[i + 1];
+        EXPECT_NE(node.self, 0U);
+        EXPECT_EQ(Disk({node.data, node.tag}), drawn.list[i]);
+        addresses.push_back(pointer_text(node.self));
+        EXPECT_TRUE(std::regex_match(addresses.back(), address_pattern)) << addresses.back();
+        if (i > 0) {
+            EXPECT_EQ(pointer_text(node.prev), addresses[i - 1]) << "prev link of node " << i;
+        } else {
+            EXPECT_EQ(node.prev, 0U) << "the head's prev link";
+        }
     }
+    const std::vector<Box> before = boxes_of(start);
+    const std::vector<Box> after = boxes_of(end);
+    ASSERT_EQ(before.size(), n);
+    ASSERT_EQ(after.size(), n);
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_EQ(before[i].address, addresses[i]);
+        EXPECT_EQ(after[i].address, addresses[i]) << "the sort moves no node";
+        EXPECT_EQ(before[i].contents, drawn.list[i]);
+        EXPECT_FALSE(before[i].moved);
+        EXPECT_EQ(after[i].contents, sorted[i]);
+        EXPECT_EQ(after[i].moved, !(sorted[i] == drawn.list[i])) << "box " << i;
+    }
+    EXPECT_EQ(start.at("links"), std::to_string(2 * n - 2));
+    EXPECT_EQ(end.at("links"), std::to_string(2 * n - 2));
+    EXPECT_NE(end.at("event").find("Sorted: " + std::to_string(exchanges) + " exchange" +
+                                   (exchanges == 1 ? " in " : "s in ") +
+                                   std::to_string(n * (n - 1) / 2) + " comparisons"),
+              std::string::npos)
+        << end.at("event");
 }
 
-void check_bst(const fs::path &out, const Page &page)
+std::vector<std::string> bst_actions(std::size_t steps)
 {
+    std::vector<std::string> actions = {"open bst/1"};
+    for (std::size_t i = 0; i < steps; ++i) {
+        actions.push_back("snap bst-" + std::to_string(i + 1));
+        actions.emplace_back("key ArrowRight");
+    }
+    return actions;
+}
+
+// bst_demo's script makes this many steps on the page.
+constexpr std::size_t kBstSteps = 40;
+
+void check_bst(Frames &frames)
+{
+    SCOPED_TRACE("bst_demo");
     const std::vector<int> six = {70, 66, 68, 71, 67, 72};
     const std::array<PathTree, 4> trees = {inserted({65}), PathTree{}, inserted(six),
                                            after_removing_66()};
-    const std::array<std::string, 4> lines = {"65 ", "", "70 66 68 67 71 72 ", "70 68 67 71 72 "};
-    // The marks: 65 and 66 before their removal, the node in 66's place
-    // after it.
-    const std::array<std::pair<std::string, std::string>, 4> marks = {
-        std::pair{"", "removed next"}, std::pair{"-", ""}, std::pair{"L", "removed next"},
-        std::pair{"L", "took its place"}};
-    for (std::size_t stage = 0; stage < 4; ++stage) {
-        const std::string file = "bst_demo-" + std::to_string(stage + 1) + ".svg";
-        SCOPED_TRACE(file);
-        const PageFigure *figure = figure_of(page, file);
-        ASSERT_NE(figure, nullptr);
-        EXPECT_EQ(figure->lines, std::vector<std::string>{lines[stage]});
-        const Svg svg = read_svg(out / file);
-        if (trees[stage].empty()) {
-            ASSERT_EQ(svg.nodes.count("empty"), 1U);
-            EXPECT_EQ(svg.nodes.size(), 1U);
-            EXPECT_TRUE(svg.edges.empty());
+    const std::vector<std::string> lines = {"65 ", "", "70 66 68 67 71 72 ", "70 68 67 71 72 "};
+    std::size_t printed = 0;
+    std::vector<std::string> cases;
+    std::string last_frame;
+    std::size_t steps = 0;
+    for (std::size_t i = 1; i <= kBstSteps; ++i) {
+        const Frame &frame = frames["bst-" + std::to_string(i)];
+        if (frame.at("frame") == last_frame) {
+            break;  // the last step: the key press went nowhere
+        }
+        last_frame = frame.at("frame");
+        steps = i;
+        check_picture(frame, last_frame);
+        EXPECT_EQ(split(frame.at("lines")), lines);
+        const std::string &event = frame.at("event");
+        if (event.rfind("Case: ", 0) == 0) {
+            cases.push_back(event);
+        }
+        if (event.rfind("print_tree", 0) != 0) {
             continue;
         }
-        EXPECT_EQ(svg.nodes.size(), trees[stage].size());
-        EXPECT_EQ(svg.edges.size(), 2 * trees[stage].size() - 2);
-        for (const auto &[path, key] : trees[stage]) {
-            const std::string title = "n" + path;
-            ASSERT_EQ(svg.nodes.count(title), 1U) << title;
-            std::vector<std::string> texts = {std::to_string(key)};
-            if (path == marks[stage].first) {
-                texts.push_back(marks[stage].second);
-            }
-            EXPECT_EQ(svg.nodes.at(title).texts, texts) << title;
-            if (!path.empty()) {
-                const std::string parent = "n" + path.substr(0, path.size() - 1);
-                EXPECT_EQ(svg.edges.count(parent + "->" + title), 1U) << title << " child link";
-                EXPECT_EQ(svg.edges.count(title + "->" + parent), 1U) << title << " parent link";
+        // A print: its line marked, its tree the oracle's, each child
+        // link with a parent link back.
+        ASSERT_LT(printed, 4U) << "a fifth print";
+        EXPECT_EQ(frame.at("marked"), lines[printed]) << event;
+        std::map<std::string, int> shown;
+        for (const std::string &node : split(frame.at("nodes"))) {
+            const std::vector<std::string> fields = split(node, '|');
+            ASSERT_GE(fields.size(), 3U) << node;
+            shown[fields[0] == "root" ? "" : fields[0]] = std::stoi(fields[2]);
+        }
+        EXPECT_EQ(shown, trees[printed]) << event;
+        EXPECT_EQ(frame.at("links"),
+                  std::to_string(trees[printed].empty() ? 0 : 2 * trees[printed].size() - 2));
+        ++printed;
+    }
+    EXPECT_EQ(printed, 4U);
+    EXPECT_LT(steps, kBstSteps) << "the walk has more steps than the test visits";
+    // 65 is alone in the tree, a leaf; 66 has only its right child, 68.
+    ASSERT_EQ(cases.size(), 2U);
+    EXPECT_EQ(cases[0].rfind("Case: a leaf (65 has no child)", 0), 0U) << cases[0];
+    EXPECT_EQ(cases[1].rfind("Case: one child (66 has only a right child, 68)", 0), 0U) << cases[1];
+}
+
+// ---- The towers --------------------------------------------------------------------
+
+std::string tower_name(int tower)
+{
+    return "Tower " + std::to_string(tower + 1);
+}
+
+// A call as the page names it.
+std::string call_text(const Call &call)
+{
+    return "move_tower(" + std::to_string(call.n) + ", " + tower_name(call.source) + " → " +
+           tower_name(call.destination) + ", spare " + tower_name(call.spare) + ")";
+}
+
+// The words by which the page says where a call is.
+std::string step_words(CallStep step)
+{
+    switch (step) {
+    case CallStep::First:
+        return "in its first recursive call";
+    case CallStep::Before:
+        return "shows the towers before its move";
+    case CallStep::After:
+        return "shows the towers after its move";
+    case CallStep::Second:
+        return "in its second recursive call";
+    }
+    return "";
+}
+
+// The lines of move_tower in list_hanoi/func.cpp, from the comment above
+// its definition: the page shows them from there. Gives the numbers (from
+// 1) of its show_towers calls within that text, in order.
+std::vector<int> show_lines()
+{
+    const std::vector<std::string> file = lines_of(read_file(FUNC_CPP));
+    std::size_t start = 0;
+    while (start < file.size() && file[start].rfind("void move_tower(", 0) != 0) {
+        ++start;
+    }
+    EXPECT_LT(start, file.size()) << "func.cpp defines no move_tower";
+    std::size_t top = start;
+    while (top > 0 && file[top - 1].rfind("//", 0) == 0) {
+        --top;
+    }
+    std::vector<int> shows;
+    for (std::size_t i = start; i < file.size() && file[i] != "}"; ++i) {
+        const std::string code = file[i].substr(0, file[i].find("//"));
+        if (code.find("show_towers(run);") != std::string::npos) {
+            shows.push_back(static_cast<int>(i - top + 1));
+        }
+    }
+    EXPECT_EQ(shows.size(), 4U);
+    return shows;
+}
+
+// The run of list_hanoi whose page is played: its displays' texts.
+struct Played {
+    Contents sorted;
+    std::vector<Towers> states;
+    std::vector<ShownMove> shown;
+    std::vector<std::string> displays;  // as printed, each its lines joined by \n
+};
+
+std::vector<std::string> displays_of(const std::string &output)
+{
+    const std::string footer_end = std::string(106, '-') + "\n\n";
+    std::vector<std::string> displays;
+    const std::size_t first = output.find("\n", output.find("Sorted linked list"));
+    std::size_t at = output.find("-------------\n", first) + 14;
+    for (std::size_t end = output.find(footer_end, at); end != std::string::npos;
+         end = output.find(footer_end, at)) {
+        displays.push_back(output.substr(at, end + footer_end.size() - 1 - at));
+        at = end + footer_end.size();
+    }
+    return displays;
+}
+
+// How many moves were made when display x (from 0) was shown.
+std::size_t moves_before(const Played &run, std::size_t x)
+{
+    return run.shown[x].after ? run.shown[x].move : run.shown[x].move - 1;
+}
+
+// A node cell as list_hanoi prints it.
+std::string cell_text(const std::string &address, const Disk &disk)
+{
+    char cell[128];
+    std::snprintf(cell, sizeof cell, "[%14s] data: [%4lld] s[%s]|", address.c_str(),
+                  static_cast<long long>(disk.data), disk.tag.c_str());
+    return cell;
+}
+
+// Checks display x (from 0) as the page shows it in `frame` against the
+// model and against the display list_hanoi printed.
+void check_display(const Frame &frame, const Played &run, std::size_t x,
+                   const std::vector<int> &shows)
+{
+    const int n = static_cast<int>(run.sorted.size());
+    const std::size_t count = run.shown.size();
+    SCOPED_TRACE("display " + std::to_string(x + 1));
+    ASSERT_LT(x, count);
+    check_picture(frame, frame.at("frame"));
+    EXPECT_EQ(frame.at("frame"), "#towers/" + std::to_string(x + 1));
+    EXPECT_EQ(frame.at("position"),
+              "display " + std::to_string(x + 1) + " of " + std::to_string(count));
+    const ShownMove at = run.shown[x];
+    const std::size_t moves = moves_before(run, x);
+    const Towers &state = run.states[moves];
+    // The display's own lines, addresses and all, as list_hanoi printed it.
+    EXPECT_EQ(frame.at("lines"), run.displays[x]);
+    std::vector<ShownTowers> parsed;
+    ASSERT_TRUE(parse_displays(frame.at("lines") + "\n", parsed));
+    ASSERT_EQ(parsed.size(), 1U);
+    EXPECT_EQ(without_addresses(parsed[0]), state);
+    // The move that led here, its towers marked, and its disk's row.
+    std::string event = "No move yet: every disk on Tower 1.";
+    int from = -1;
+    int to = -1;
+    if (moves > 0) {
+        const Towers &before = run.states[moves - 1];
+        for (int t = 0; t < 3; ++t) {
+            from = before[static_cast<std::size_t>(t)].size() >
+                           state[static_cast<std::size_t>(t)].size()
+                       ? t
+                       : from;
+            to = before[static_cast<std::size_t>(t)].size() <
+                         state[static_cast<std::size_t>(t)].size()
+                     ? t
+                     : to;
+        }
+        const Disk &disk = state[static_cast<std::size_t>(to)].front();
+        event = "Move " + std::to_string(moves) + " of " + std::to_string((1L << n) - 1) + ": " +
+                std::to_string(disk.data) + " " + disk.tag + " from " + tower_name(from) + " to " +
+                tower_name(to) + ".";
+    } else {
+        EXPECT_EQ(frame.at("marked"), "");
+    }
+    EXPECT_EQ(frame.at("event"), event);
+    const std::vector<std::string> towers = split(frame.at("towers"));
+    ASSERT_EQ(towers.size(), 3U);
+    for (int t = 0; t < 3; ++t) {
+        const std::string role = t == from ? "source" : t == to ? "destination" : "";
+        EXPECT_EQ(split(towers[static_cast<std::size_t>(t)], '|').at(1), "tower " + role)
+            << tower_name(t);
+    }
+    // A repeated state, with its reason.
+    const bool repeated = x > 0 && moves_before(run, x - 1) == moves;
+    if (repeated) {
+        EXPECT_EQ(
+            frame.at("repeat").rfind("The same towers as display " + std::to_string(x) + ": ", 0),
+            0U)
+            << frame.at("repeat");
+        EXPECT_NE(frame.at("repeat").find("no disk moved between"), std::string::npos);
+    } else {
+        EXPECT_EQ(frame.at("repeat"), "");
+    }
+    // The chain of calls, outermost first, against the calls that the
+    // move's binary digits give.
+    const std::vector<Call> calls = calls_at(n, at.move, at.after);
+    const std::vector<std::string> chain = split(frame.at("chain"));
+    ASSERT_EQ(chain.size(), calls.size());
+    for (std::size_t c = 0; c < calls.size(); ++c) {
+        EXPECT_EQ(chain[c].rfind(call_text(calls[c]) + " " + step_words(calls[c].step), 0), 0U)
+            << chain[c];
+    }
+    // The code line that made this display: which of move_tower's four
+    // show_towers calls.
+    const Call &inner = calls.back();
+    const int show = (inner.n == 1 ? 0 : 2) + (inner.step == CallStep::After ? 1 : 0);
+    const std::string shown_line =
+        std::to_string(shows[static_cast<std::size_t>(show)]) + ": show_towers(run);";
+    EXPECT_EQ(frame.at("code").rfind(shown_line, 0), 0U) << frame.at("code");
+    // The disks: each with its value, tag and its node's address as
+    // printed; top disk uppermost, wider as its value is greater.
+    std::map<std::string, std::string> printed_at;  // tag -> address
+    for (const auto &tower : parsed[0]) {
+        for (const ShownDisk &disk : tower) {
+            std::ostringstream address;
+            address << "0x" << std::hex << disk.address;
+            printed_at[disk.tag] = address.str();
+        }
+    }
+    struct Drawn {
+        int tower;
+        double width, top;
+        std::string label, address;
+    };
+    std::vector<Drawn> drawn;
+    for (const std::string &line : split(frame.at("disks"))) {
+        const std::vector<std::string> f = split(line, '|');
+        ASSERT_EQ(f.size(), 6U) << line;
+        drawn.push_back({std::stoi(f[0]) - 1, std::stod(f[2]), std::stod(f[3]), f[4], f[5]});
+    }
+    ASSERT_EQ(drawn.size(), run.sorted.size());
+    std::size_t d = 0;
+    for (std::size_t t = 0; t < 3; ++t) {
+        for (std::size_t place = 0; place < state[t].size(); ++place, ++d) {
+            const Drawn &disk = drawn[d];
+            EXPECT_EQ(disk.tower, static_cast<int>(t));
+            EXPECT_EQ(disk.label, std::to_string(state[t][place].data) + " " + state[t][place].tag);
+            EXPECT_EQ(disk.address, printed_at[state[t][place].tag]);
+            EXPECT_TRUE(std::regex_match(disk.address, address_pattern)) << disk.address;
+            if (place > 0) {
+                EXPECT_LT(drawn[d - 1].top, disk.top) << "the head is uppermost";
             }
         }
     }
+    for (const Drawn &a : drawn) {
+        for (const Drawn &b : drawn) {
+            const auto value = [](const Drawn &disk) { return std::stoll(disk.label); };
+            if (value(a) < value(b)) {
+                EXPECT_LT(a.width, b.width) << a.label << " < " << b.label;
+            }
+        }
+    }
+    // The heap: the copy's new address, the freed node's, as printed in
+    // this display and in the one before the move.
+    if (moves > 0) {
+        const Disk &disk = state[static_cast<std::size_t>(to)].front();
+        const std::string now = printed_at[disk.tag];
+        // The moved disk's cell is marked in the display's text, on the
+        // last row line, where the heads stand.
+        EXPECT_EQ(frame.at("marked"), cell_text(now, disk));
+        const std::vector<std::string> lines = split(run.displays[x]);
+        EXPECT_NE(lines[lines.size() - 5].find(cell_text(now, disk)), std::string::npos);
+        const std::string &heap = frame.at("heap");
+        EXPECT_NE(heap.find("at " + now + " (adv_add_head)"), std::string::npos) << heap;
+        const std::regex freed("freed its old node at (0x[0-9a-f]+) \\(del_head\\)");
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(heap, m, freed)) << heap;
+        EXPECT_TRUE(std::regex_match(m[1].str(), address_pattern));
+        EXPECT_NE(m[1], now) << "the copy is made before the old node is freed";
+        // The display before the move showed the disk at the freed node.
+        std::size_t earlier = x;
+        while (earlier > 0 && moves_before(run, earlier) >= moves) {
+            --earlier;
+        }
+        EXPECT_NE(run.displays[earlier].find(cell_text(m[1], disk)), std::string::npos)
+            << "display " << earlier + 1 << " shows " << disk.tag << " at " << m[1];
+    }
 }
 
-// ---- Cases -----------------------------------------------------------------------
+Played played_run(const std::string &output, const Contents &sorted)
+{
+    Played run;
+    run.sorted = sorted;
+    const int n = static_cast<int>(sorted.size());
+    run.states = classic_states({sorted, {}, {}}, n, 0, 2);
+    run.shown = shown_moves(run.states);
+    run.displays = displays_of(output);
+    EXPECT_EQ(run.displays.size(), run.shown.size());
+    EXPECT_EQ(run.shown.size(), display_count(n));
+    return run;
+}
+
+// ---- Cases: make draw ----------------------------------------------------------
 
 struct DrawCase {
     const char *name;
@@ -512,7 +732,7 @@ std::ostream &operator<<(std::ostream &out, const DrawCase &c)
 
 class Draws : public ::testing::TestWithParam<DrawCase> {};
 
-TEST_P(Draws, PicturesHoldWhatTheProgramsPrinted)
+TEST_P(Draws, PagePlaysWhatTheProgramsPrinted)
 {
     const long long second = GetParam().second();
     const fs::path folder = case_folder(GetParam().name);
@@ -522,24 +742,69 @@ TEST_P(Draws, PicturesHoldWhatTheProgramsPrinted)
     const fs::path out = folder / "out";
     EXPECT_EQ(result.out, "make draw: drew second " + std::to_string(second) + " into " +
                               (out / "index.html").string() + "\n");
-    const Page page = read_page(out / "index.html");
-    // Every picture written is on the page, every picture named is written,
-    // and nothing else is in the folder but the list of the files drawn.
+    // One page that holds everything: nothing else in the folder, nothing
+    // fetched from elsewhere.
     std::set<std::string> files;
     for (const auto &entry : fs::directory_iterator(out)) {
         files.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(files.erase(".linked-demos-draw"), 1U);
-    std::set<std::string> named = {"index.html"};
-    for (const PageFigure &figure : page.figures) {
-        if (!figure.file.empty()) {
-            named.insert(figure.file);
+    EXPECT_EQ(files, std::set<std::string>{"index.html"});
+    const std::string html = read_file(out / "index.html");
+    for (const char *outside : {" src=", "<link", "@import", "url(http", "https:"}) {
+        EXPECT_EQ(html.find(outside), std::string::npos) << outside;
+    }
+    std::vector<std::string> actions = xor_actions();
+    for (const auto &list : {sort_actions(), bst_actions(kBstSteps)}) {
+        actions.insert(actions.end(), list.begin(), list.end());
+    }
+    actions.insert(actions.end(),
+                   {"open towers/1", "snap towers-first", "key End", "snap towers-last"});
+    Frames frames = play(out / "index.html", actions, folder);
+    check_xor(frames, second);
+    check_sort(frames, second);
+    check_bst(frames);
+    const Generation drawn = generation(second);
+    const std::size_t n = drawn.list.size();
+    const Frame &first = frames["towers-first"];
+    const Frame &last = frames["towers-last"];
+    if (n == 0) {
+        EXPECT_NE(first.at("event").find("This second draws no list"), std::string::npos);
+    } else if (n > 16) {
+        EXPECT_EQ(
+            first.at("event"),
+            "This run of " + std::to_string(n) + " nodes writes " +
+                [&] {
+                    std::string count = display_count_text(static_cast<int>(n));
+                    for (int at = static_cast<int>(count.size()) - 3; at > 0; at -= 3) {
+                        count.insert(static_cast<std::size_t>(at), ",");
+                    }
+                    return count;
+                }() +
+                " tower displays; the player plays runs of at most 16 nodes, so only the "
+                "lists and the sort are shown and list_hanoi was stopped after its sorted "
+                "list.");
+        EXPECT_EQ(first.at("picture"), "");
+    } else {
+        // The first and last displays, without the run's own text: their
+        // states, addresses masked.
+        Contents sorted = drawn.list;
+        indexed_exchange_sort(sorted);
+        const std::uint64_t count = display_count(static_cast<int>(n));
+        EXPECT_EQ(first.at("position"), "display 1 of " + std::to_string(count));
+        EXPECT_EQ(last.at("position"),
+                  "display " + std::to_string(count) + " of " + std::to_string(count));
+        Towers start;
+        start[0] = sorted;
+        Towers end;
+        end[2] = sorted;
+        for (const auto &[frame, state] : {std::pair{&first, start}, std::pair{&last, end}}) {
+            std::vector<ShownTowers> parsed;
+            ASSERT_TRUE(parse_displays(frame->at("lines") + "\n", parsed));
+            ASSERT_EQ(parsed.size(), 1U);
+            EXPECT_EQ(without_addresses(parsed[0]), state);
+            EXPECT_EQ(masked(frame->at("lines")).find("0x"), std::string::npos);
         }
     }
-    EXPECT_EQ(files, named);
-    check_xor(out, page, second);
-    check_hanoi(out, page, second);
-    check_bst(out, page);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -548,15 +813,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The size that make draw NODES=4 draws: 18 displays, two states
         // shown twice in a row.
         DrawCase{"FourNodes", [] { return second_with_nodes(4); }},
-        // The largest run whose towers are drawn (70 displays), against an
+        // The largest run that is played (65,790 displays), against an
         // off-by-one in the limit.
-        DrawCase{"SixNodes", [] { return second_with_nodes(6); }},
-        // The smallest run whose towers are left out: the lists only.
-        DrawCase{"SevenNodes", [] { return second_with_nodes(7); }},
-        // No list at all: list_hanoi ends with status 6.
-        DrawCase{"NoList", [] { return second_with_nodes(0); }},
+        DrawCase{"SixteenNodes", [] { return second_with_nodes(16); }},
+        // The smallest run that is not played: the lists and the sort only.
+        DrawCase{"SeventeenNodes", [] { return second_with_nodes(17); }},
         // An 18-node run writes 356 MB; only its lists are read.
         DrawCase{"EighteenNodes", [] { return second_with_nodes(18); }},
+        // No list at all: list_hanoi ends with status 6.
+        DrawCase{"NoList", [] { return second_with_nodes(0); }},
+        // One disk: two displays, the smallest run.
+        DrawCase{"OneNode", [] { return second_with_nodes(1); }},
         // Equal values in one list: the sort is not stable, so the moved
         // marks follow the tags, not the values alone.
         DrawCase{"EqualValues",
@@ -601,151 +868,201 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// Without dot nothing runs and nothing is written: the message names the
-// Debian package. PATH holds dirname alone, which the script needs first.
-TEST(Draw, MissingDotIsNamedBeforeAnything)
+// ---- Cases: the player, on a run kept here ----------------------------------------
+
+// The page of the run at `second`, drawn by draw-pictures from outputs that
+// this test kept, so that every address on the page can be held against
+// what list_hanoi printed.
+struct KeptRun {
+    fs::path page;
+    std::string output;
+    Contents sorted;
+};
+
+KeptRun kept_run(long long second, const fs::path &folder)
 {
-    const fs::path folder = case_folder("no dot");
-    fs::create_directories(folder / "path");
-    fs::create_symlink(DIRNAME_PROGRAM, folder / "path" / "dirname");
-    const RunResult result = draw(second_with_nodes(4), folder, (folder / "path").string());
-    EXPECT_TRUE(result.exited && result.status == 1) << describe(result);
-    EXPECT_EQ(result.err,
-              "make draw: dot is not installed: it draws the pictures (Debian package graphviz)\n");
-    EXPECT_EQ(result.out, "");
-    EXPECT_FALSE(fs::exists(folder / "out"));
-}
-
-// ---- In a browser ----------------------------------------------------------------
-
-// Appended to a copy of the page: once everything has loaded, each image's
-// state, and the texts of its SVG's nodes that the browser laid out with a
-// width, one line an image.
-const char *const kCheckScript = R"js(<script>
-window.addEventListener('load', () => {
-  const lines = [];
-  for (const img of document.images) {
-    const request = new XMLHttpRequest();
-    request.open('GET', img.src, false);
-    request.send();
-    const holder = document.createElement('div');
-    holder.innerHTML = request.responseText.substring(request.responseText.indexOf('<svg'));
-    document.body.appendChild(holder);
-    const texts = [...holder.querySelectorAll('g.node text')];
-    const drawn = texts.filter(t => t.getBBox().width > 0).map(t => t.textContent);
-    lines.push([img.getAttribute('src'), img.complete && img.naturalWidth > 0 ? 'loaded' : 'broken',
-                texts.length, drawn.join('|')].join('\t'));
-  }
-  const out = document.createElement('pre');
-  out.id = 'rendered';
-  out.textContent = '\n' + lines.join('\n') + '\n';
-  document.body.appendChild(out);
-});
-</script>
-)js";
-
-// Chromium puts its singleton's socket in TMPDIR, and a socket's path has
-// at most 107 bytes: a build folder's may be longer. The browser's TMPDIR is
-// a short folder of its own under /tmp, removed once the browser has ended.
-RunResult chromium(const fs::path &folder, const std::vector<std::string> &args)
-{
-    std::string short_tmp = "/tmp/draw-browser-XXXXXX";
-    if (mkdtemp(short_tmp.data()) == nullptr) {
-        ADD_FAILURE() << "cannot make a folder under /tmp for the browser";
-        return {};
-    }
-    struct Removal {
-        fs::path path;
-        ~Removal()
-        {
-            fs::remove_all(path);
+    KeptRun kept;
+    for (const std::string program : {"list_xor", "bst_demo", "list_hanoi"}) {
+        RunOptions options = program == "bst_demo" ? RunOptions{} : fixed_clock(second);
+        const RunResult result = run_program(bin_dir + "/" + program, options);
+        EXPECT_TRUE(result.exited) << describe(result);
+        write_file(folder / (program + ".txt"), result.out);
+        if (program == "list_hanoi") {
+            kept.output = result.out;
         }
-    } removal{short_tmp};
+    }
     RunOptions options;
-    options.wrapper = {TIMEOUT_PROGRAM, "180"};
-    options.args = {"--headless", "--no-sandbox", "--disable-gpu", "--disable-crash-reporter",
-                    "--user-data-dir=" + (folder / "profile").string()};
-    options.args.insert(options.args.end(), args.begin(), args.end());
-    options.env = {"HOME=" + (folder / "home").string(), "TMPDIR=" + short_tmp,
-                   "XDG_CONFIG_HOME=" + (folder / "home").string(),
-                   "XDG_CACHE_HOME=" + (folder / "home").string()};
-    return run_program(CHROMIUM_PROGRAM, options);
+    options.args = {std::to_string(second), (folder / "list_xor.txt").string(),
+                    (folder / "bst_demo.txt").string(), folder.string()};
+    options.stdin_mode = StdinMode::File;
+    options.stdin_file = (folder / "list_hanoi.txt").string();
+    const RunResult drawn = run_program(bin_dir + "/draw-pictures", options);
+    EXPECT_TRUE(drawn.exited && drawn.status == 0) << describe(drawn);
+    kept.page = folder / "index.html";
+    Generation generated = generation(second);
+    kept.sorted = generated.list;
+    indexed_exchange_sort(kept.sorted);
+    return kept;
 }
 
-TEST(Draw, EveryPictureRendersInChromium)
+// Every field of a frame but its render time.
+Frame shown_part(Frame frame)
 {
-    ASSERT_STRNE(CHROMIUM_PROGRAM, "")
-        << "chromium was not found: install the Debian package chromium";
-    ASSERT_STRNE(DOT_PROGRAM, "") << "dot was not found: install the Debian package graphviz";
-    // The Done-when size: four nodes.
-    const long long second = second_with_nodes(4);
-    const fs::path folder = fs::path(DRAW_TEST_DIR) / "browser";
-    fs::remove_all(folder);
-    fs::create_directories(folder / "tmp");
-    fs::create_directories(folder / "home");
-    const RunResult drawn = draw(second, folder);
-    ASSERT_TRUE(drawn.exited && drawn.status == 0) << describe(drawn);
-    const fs::path out = folder / "out";
-    std::string html = read_file(out / "index.html");
-    html.insert(html.rfind("</body>"), kCheckScript);
-    std::ofstream(out / "check.html") << html;
-    const RunResult dom = chromium(folder, {"--allow-file-access-from-files", "--dump-dom",
-                                            "file://" + (out / "check.html").string()});
-    ASSERT_TRUE(dom.exited && dom.status == 0) << describe(dom);
-    const std::size_t start = dom.out.find("<pre id=\"rendered\">");
-    ASSERT_NE(start, std::string::npos) << "the check did not run:\n" << dom.out.substr(0, 2000);
-    const std::string report =
-        unescaped(dom.out.substr(start, dom.out.find("</pre>", start) - start));
-    std::map<std::string, std::vector<std::string>> rendered;
-    for (const auto &line : lines_of(report)) {
-        std::istringstream fields(line);
-        std::string file;
-        std::string state;
-        std::string count;
-        std::string labels;
-        if (std::getline(fields, file, '\t') && std::getline(fields, state, '\t') &&
-            std::getline(fields, count, '\t')) {
-            std::getline(fields, labels);
-            EXPECT_EQ(state, "loaded") << file;
-            std::vector<std::string> list;
-            std::istringstream split(labels);
-            for (std::string label; std::getline(split, label, '|');) {
-                list.push_back(label);
-            }
-            EXPECT_EQ(std::to_string(list.size()), count)
-                << file << ": a label laid out without width";
-            rendered[file] = list;
-        }
-    }
-    // Every SVG of the folder was shown, with every label of its nodes.
-    std::size_t svgs = 0;
-    for (const auto &entry : fs::directory_iterator(out)) {
-        if (entry.path().extension() != ".svg") {
-            continue;
-        }
-        ++svgs;
-        const std::string file = entry.path().filename().string();
-        ASSERT_EQ(rendered.count(file), 1U) << file << " is not on the page";
-        std::vector<std::string> labels;
-        for (const auto &[title, node] : read_svg(entry.path()).nodes) {
-            labels.insert(labels.end(), node.texts.begin(), node.texts.end());
-        }
-        std::vector<std::string> seen = rendered[file];
-        std::sort(labels.begin(), labels.end());
-        std::sort(seen.begin(), seen.end());
-        EXPECT_EQ(seen, labels) << file;
-    }
-    EXPECT_EQ(rendered.size(), svgs);
-    EXPECT_EQ(svgs, 1 + 2 + 18 + 4U);  // list_xor, two lists, 18 displays, four trees
-    fs::remove(out / "check.html");
+    frame.erase("renderMs");
+    return frame;
+}
 
-    // The page as users get it, kept as a screenshot beside the test.
+// Four disks: every display in turn under the → key, each against the
+// program's text and the model; each ← restores the frame before exactly;
+// End, Home, space and the speed keys.
+TEST(Player, FourNodesStepByStepAndBack)
+{
+    const fs::path folder = case_folder("player four");
+    const KeptRun kept = kept_run(second_with_nodes(4), folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    const std::size_t count = run.shown.size();
+    std::vector<std::string> actions = {"open"};
+    for (std::size_t x = 0; x < count; ++x) {
+        actions.push_back("snap d" + std::to_string(x + 1));
+        actions.emplace_back("key ArrowRight");
+        actions.push_back("snap forward" + std::to_string(x + 1));
+        actions.emplace_back("key ArrowLeft");
+        actions.push_back("snap back" + std::to_string(x + 1));
+        actions.emplace_back("key ArrowRight");
+    }
+    actions.insert(actions.end(), {"key Home", "snap home", "key End", "snap end", "key +",
+                                   "snap faster", "key -", "key -", "snap slower", "key Space",
+                                   "snap playing", "key Space", "snap paused"});
+    Frames frames = play(kept.page, actions, folder);
+    const std::vector<int> shows = show_lines();
+    for (std::size_t x = 0; x < count; ++x) {
+        const std::string name = std::to_string(x + 1);
+        check_display(frames["d" + name], run, x, shows);
+        if (x + 1 < count) {
+            EXPECT_EQ(shown_part(frames["forward" + name]),
+                      shown_part(frames["d" + std::to_string(x + 2)]));
+            EXPECT_EQ(shown_part(frames["back" + name]), shown_part(frames["d" + name]))
+                << "→ then ← at display " << name;
+        } else {
+            EXPECT_EQ(shown_part(frames["forward" + name]), shown_part(frames["d" + name]))
+                << "→ at the last display stays";
+            EXPECT_EQ(shown_part(frames["back" + name]),
+                      shown_part(frames["d" + std::to_string(x)]));
+        }
+    }
+    EXPECT_EQ(frames["home"]["frame"], "#towers/1");
+    EXPECT_EQ(frames["end"]["frame"], "#towers/" + std::to_string(count));
+    EXPECT_EQ(frames["faster"]["speed"], "8 a second");
+    EXPECT_EQ(frames["slower"]["speed"], "2 a second");
+    EXPECT_EQ(frames["playing"]["playing"], "true");
+    EXPECT_EQ(frames["paused"]["playing"], "false");
+}
+
+// Sixteen disks, the largest run played: displays reached by every way
+// there is (End, Home, the address's #, the move field), each against the
+// program's text, the model's chain of calls and the code line; a repeated
+// display; and the page's load and step times, recorded.
+TEST(Player, SixteenNodesJumpsAndTimes)
+{
+    const fs::path folder = case_folder("player sixteen");
+    const KeptRun kept = kept_run(second_with_nodes(16), folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    const std::size_t count = run.shown.size();
+    ASSERT_EQ(count, 65790U);
+    // The first repeated display, and one deep in the run.
+    std::vector<std::size_t> repeats;
+    for (std::size_t x = 1; x < count; ++x) {
+        if (moves_before(run, x) == moves_before(run, x - 1) &&
+            (repeats.empty() || x > count / 2)) {
+            repeats.push_back(x);
+            if (repeats.size() == 2) {
+                break;
+            }
+        }
+    }
+    ASSERT_EQ(repeats.size(), 2U);
+    const std::size_t middle = 32767;  // the top call's own move, 2^15
+    std::vector<std::string> actions = {"open",
+                                        "snap first",
+                                        "key End",
+                                        "snap last",
+                                        "key ArrowLeft",
+                                        "snap before-last",
+                                        "key ArrowRight",
+                                        "snap last-again",
+                                        "key Home",
+                                        "snap home",
+                                        "open towers/" + std::to_string(repeats[0] + 1),
+                                        "snap repeat1",
+                                        "open towers/" + std::to_string(repeats[1] + 1),
+                                        "snap repeat2",
+                                        "key ArrowRight",
+                                        "snap after-repeat2",
+                                        "key ArrowLeft",
+                                        "snap repeat2-again",
+                                        "fill #move " + std::to_string(middle),
+                                        "key Enter",
+                                        "snap move-jump",
+                                        "open towers/" + std::to_string(middle),
+                                        "time timed-step ArrowRight 30",
+                                        "time timed-back ArrowLeft 30",
+                                        "time timed-end End 1",
+                                        "time timed-home Home 1"};
+    Frames frames = play(kept.page, actions, folder);
+    const std::vector<int> shows = show_lines();
+    check_display(frames["first"], run, 0, shows);
+    check_display(frames["last"], run, count - 1, shows);
+    check_display(frames["before-last"], run, count - 2, shows);
+    check_display(frames["repeat1"], run, repeats[0], shows);
+    check_display(frames["repeat2"], run, repeats[1], shows);
+    check_display(frames["after-repeat2"], run, repeats[1] + 1, shows);
+    EXPECT_EQ(shown_part(frames["last-again"]), shown_part(frames["last"]));
+    EXPECT_EQ(shown_part(frames["repeat2-again"]), shown_part(frames["repeat2"]));
+    EXPECT_EQ(shown_part(frames["home"]), shown_part(frames["first"]));
+    EXPECT_NE(frames["repeat1"]["repeat"], "");
+    // The move field goes to the first display of the state after it.
+    std::size_t of_move = 0;
+    while (moves_before(run, of_move) < middle) {
+        ++of_move;
+    }
+    check_display(frames["move-jump"], run, of_move, shows);
+    // The times, for the log and a file; a benchmark, not a check.
+    std::ostringstream times;
+    times << "16-node page (" << fs::file_size(kept.page) << " bytes): load "
+          << frames["open"]["load ms"] << " ms";
+    for (const char *name : {"step", "back", "end", "home"}) {
+        const std::string timed = std::string("timed-") + name;
+        times << "; " << name << ": key to frame " << frames[timed]["keyToFrame median ms"]
+              << " ms median, " << frames[timed]["keyToFrame max ms"] << " largest (drawing "
+              << frames[timed]["render median ms"] << ", with the protocol's round trip "
+              << frames[timed]["step median ms"] << ")";
+    }
+    std::cout << times.str() << "\n";
+    write_file(fs::path(DRAW_TEST_DIR) / "player-times.txt", times.str() + "\n");
+}
+
+// The keyboard alone reaches every control, in the page's order; at a
+// phone's width nothing runs off the page sideways; the screenshot of the
+// page as users get it is kept beside the test.
+TEST(Player, KeyboardReachesEveryControlAndPhoneWidthFits)
+{
+    const fs::path folder = case_folder("player keys");
+    const KeptRun kept = kept_run(second_with_nodes(4), folder);
     const fs::path shot = fs::path(DRAW_TEST_DIR) / "page.png";
     fs::remove(shot);
-    const RunResult screen =
-        chromium(folder, {"--window-size=1400,3000", "--screenshot=" + shot.string(),
-                          "file://" + (out / "index.html").string()});
-    ASSERT_TRUE(screen.exited && screen.status == 0) << describe(screen);
+    Frames frames = play(kept.page,
+                         {"open towers/6", "tabs 16", "shot " + shot.string(), "viewport 390 844",
+                          "snap phone", "open sort/2", "snap phone-sort"},
+                         folder);
+    const std::vector<std::string> reached = split(frames["tabs"]["reached"]);
+    for (const char *control : {"tab-xor", "tab-sort", "tab-towers", "tab-bst", "first", "back",
+                                "play", "forward", "last", "speed", "jump", "move"}) {
+        EXPECT_TRUE(std::find(reached.begin(), reached.end(), control) != reached.end())
+            << control << " is not reached by Tab:\n"
+            << frames["tabs"]["reached"];
+    }
+    EXPECT_EQ(frames["phone"]["scrollWidth"], "390");
+    EXPECT_EQ(frames["phone-sort"]["scrollWidth"], "390");
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_EQ(read_file(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
 }

@@ -29,6 +29,30 @@ std::vector<Towers> classic_states(const Towers &start, int n, int source, int d
 // and after when it leaves one empty. Empty for fewer than two states.
 std::vector<std::size_t> display_schedule(const std::vector<Towers> &states);
 
+// What each display is shown around, by the same rule: the move (from 1)
+// and whether the display comes after it or before it.
+struct ShownMove {
+    std::size_t move;
+    bool after;
+};
+std::vector<ShownMove> shown_moves(const std::vector<Towers> &states);
+
+// One active call of move_tower: its n and towers (0, 1, 2), and where it
+// is: in its first recursive call, showing the towers before or after its
+// own move, or in its second recursive call.
+enum class CallStep { First, Before, After, Second };
+struct Call {
+    int n, source, destination, spare;
+    CallStep step;
+    bool operator==(const Call &) const = default;
+};
+
+// The calls active, outermost first, when a run of n disks from tower 0 to
+// tower 2 shows its towers before or after move `move` (1 to 2^n - 1): the
+// call that makes move k is found from k's binary digits, the top call's
+// own move being 2^(n-1).
+std::vector<Call> calls_at(int n, std::size_t move, bool after);
+
 // The towers shown, without addresses.
 Towers without_addresses(const ShownTowers &shown);
 

@@ -49,6 +49,20 @@ esac
 exit "$status"'
 # sudo -n true succeeds only without a password; anything else is run.
 stub sudo '[ "$1" = -n ] && { [ "$STUB_SUDO" = nopasswd ]; exit; }; exec "$@"'
+# npm ci succeeds, noted like the others.
+stub npm 'exit 0'
+
+# The browser tests' package files: pinned to 1.2.3, and installed at that
+# version (held) or not at all (bare).
+for kind in held bare; do
+  mkdir -p "$work/modules-$kind"
+  printf '{\n  "dependencies": {\n    "playwright-core": "1.2.3"\n  }\n}\n' \
+    >"$work/modules-$kind/package.json"
+done
+mkdir -p "$work/modules-held/node_modules/playwright-core"
+printf '{\n  "name": "playwright-core",\n  "version": "1.2.3"\n}\n' \
+  >"$work/modules-held/node_modules/playwright-core/package.json"
+modules=$work/modules-held
 
 failures=0
 # check NAME SUDO UID CXX INSTALL APT_STATUSES MISSING TARGETS STATUS STDERR COMMANDS
@@ -59,14 +73,14 @@ check() {
   local want_err=${10} want_log=${11}
   local bin=$work/bin-$name
   mkdir -p "$bin"
-  for tool in dpkg-query id apt-get; do ln -s "$work/$tool-stub" "$bin/$tool"; done
+  for tool in dpkg-query id apt-get npm; do ln -s "$work/$tool-stub" "$bin/$tool"; done
   [ "$sudo" = none ] || ln -s "$work/sudo-stub" "$bin/sudo"
   ln -s "$env" "$bin/env"
   : >"$log"
   printf '%s\n' "$apt" >"$work/apt-state"
   # shellcheck disable=SC2206 # TARGETS is a list of words
   local run=("$env" PATH="$bin" STUB_SUDO="$sudo" STUB_UID="$uid" STUB_APT_STATE="$work/apt-state"
-    STUB_MISSING="$missing" CXX="$cxx"
+    STUB_MISSING="$missing" CXX="$cxx" DEMOS_BROWSER_MODULES="$modules"
     INSTALL="$install" "$bash" "$prerequisites" $targets)
   if [ "$sudo" = terminal ]; then
     # The terminal ends its lines with a carriage return and a line feed.
@@ -180,5 +194,18 @@ check versioned-gcc none 0 /usr/bin/g++-12 '' 0 "g++-12" "run" 0 \
 installing them: env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends g++-12" \
   "apt-get install -y -qq --no-install-recommends g++-12"
 check unknown-target none 0 g++ '' 0 "" "test tests" 2 "prerequisites: no target tests" ""
+# The tests' npm package, not installed: npm ci installs it from the
+# lockfile once the Debian packages are there, the command said first;
+# INSTALL=no names it; a target without the tests leaves it alone.
+modules=$work/modules-bare
+ci="npm ci --prefix $modules --no-audit --no-fund"
+check browser-modules none 0 g++ '' 0 "" "test" 0 \
+  "make test needs the npm package playwright-core 1.2.3 for the browser tests
+installing it: $ci" "$ci"
+check browser-modules-install-no none 0 g++ no 0 "" "coverage" 1 \
+  "make coverage needs the npm package playwright-core 1.2.3 for the browser tests
+make coverage: INSTALL=no installs nothing; run this, then make coverage again:
+  $ci" ""
+check browser-modules-not-for-draw none 0 g++ '' 0 "" "draw" 0 "" ""
 
 [ "$failures" -eq 0 ]

@@ -1,0 +1,188 @@
+// The page: the player's template (draw/player.html) with its style and
+// scripts, and the run as the data that the scripts play.
+#include "page_assets.h"
+#include "pictures.h"
+
+#include <string_view>
+
+namespace {
+
+// A JSON string; '<' is written as \u003c so that no text of the run can
+// close the script element that holds the data.
+std::string json_string(std::string_view text)
+{
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '<':
+            out += "\\u003c";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                constexpr char kHex[] = "0123456789abcdef";
+                out += "\\u00";
+                out += kHex[(c >> 4) & 0xf];
+                out += kHex[c & 0xf];
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string texts(const std::vector<std::string> &list)
+{
+    std::string out = "[";
+    for (const std::string &text : list) {
+        out += (out.size() > 1 ? "," : "") + json_string(text);
+    }
+    return out + "]";
+}
+
+std::string nodes(const std::vector<ListLine> &list)
+{
+    std::string out = "[";
+    for (const ListLine &node : list) {
+        out += out.size() > 1 ? ",\n" : "\n";
+        out += "{\"prev\":" + json_string(pointer_text(node.prev)) +
+               ",\"self\":" + json_string(pointer_text(node.self)) +
+               ",\"next\":" + json_string(pointer_text(node.next)) +
+               ",\"data\":" + std::to_string(node.data) + ",\"tag\":" + json_string(node.tag) + "}";
+    }
+    return out + "]";
+}
+
+// The digits of the moves' address indices, one character each of 64.
+constexpr std::string_view kDigits =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_";
+
+// Each move's new address as `width` digits of kDigits, most significant
+// first: 65,535 moves of a 16-node run take 64 KiB at one digit a move.
+std::string move_digits(const PlayedRun &run, int &width)
+{
+    width = 1;
+    for (std::size_t count = kDigits.size(); count < run.addresses.size();
+         count *= kDigits.size()) {
+        ++width;
+    }
+    std::string out;
+    out.reserve(run.moved_to.size() * static_cast<std::size_t>(width));
+    for (std::uint32_t index : run.moved_to) {
+        std::string digits(static_cast<std::size_t>(width), '0');
+        for (int d = width - 1; d >= 0; --d) {
+            digits[static_cast<std::size_t>(d)] = kDigits[index % kDigits.size()];
+            index /= kDigits.size();
+        }
+        out += digits;
+    }
+    return out;
+}
+
+std::string hanoi_json(const PageRun &run)
+{
+    const HanoiLists &lists = run.lists;
+    std::string out = "{\"length\":" + std::to_string(lists.sorted.size()) +
+                      ",\"limit\":" + std::to_string(kPlayLimit) +
+                      ",\n\"generated\":" + nodes(lists.generated) +
+                      ",\n\"sorted\":" + nodes(lists.sorted) +
+                      ",\n\"generatedLines\":" + texts(lists.generated_lines) +
+                      ",\n\"sortedLines\":" + texts(lists.sorted_lines) + ",\n\"sort\":[";
+    for (std::size_t s = 0; s < lists.sort_steps.size(); ++s) {
+        const SortStep &step = lists.sort_steps[s];
+        out += (s > 0 ? "," : "") + std::string("[") + std::to_string(step.i) + "," +
+               std::to_string(step.j) + "," + (step.exchanged ? "1" : "0") + "]";
+    }
+    out += "],\n\"played\":" + std::string(run.played ? "true" : "false");
+    if (run.played) {
+        std::vector<std::string> addresses;
+        for (const std::uint64_t address : run.displays.addresses) {
+            addresses.push_back(pointer_text(address));
+        }
+        int width = 1;
+        const std::string moves = move_digits(run.displays, width);
+        out += ",\"displays\":" + std::to_string(run.displays.displays) +
+               ",\n\"addresses\":" + texts(addresses) +
+               ",\n\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + json_string(moves);
+    }
+    return out + "}";
+}
+
+// The lookups of xor_find: [1 for a text of A, its position, the positions
+// where the other list holds it, 1 when it was kept].
+std::string lookups_json(const XorOutput &run)
+{
+    std::string out = "[";
+    for (std::size_t l = 0; l < run.lookups.size(); ++l) {
+        const XorLookup &lookup = run.lookups[l];
+        out += (l > 0 ? "," : "") + std::string("[") + (lookup.of_a ? "1" : "0") + "," +
+               std::to_string(lookup.position) + ",[";
+        for (std::size_t f = 0; f < lookup.found_at.size(); ++f) {
+            out += (f > 0 ? "," : "") + std::to_string(lookup.found_at[f]);
+        }
+        out += std::string("],") + (lookup.kept ? "1" : "0") + "]";
+    }
+    return out + "]";
+}
+
+std::string bst_json(const PageRun &run)
+{
+    std::string out = "{\"lines\":" + texts(run.bst.lines) + ",\n\"steps\":[";
+    for (std::size_t s = 0; s < run.bst_walk.size(); ++s) {
+        const BstFrame &step = run.bst_walk[s];
+        out += (s > 0 ? ",\n" : "\n") + std::string("{\"text\":") + json_string(step.text) +
+               ",\"tree\":[";
+        for (std::size_t i = 0; i < step.tree.size(); ++i) {
+            out += (i > 0 ? "," : "") + std::string("[") + json_string(step.tree[i].path) + "," +
+                   std::to_string(step.tree[i].key) + "]";
+        }
+        out += "],\"marks\":[";
+        for (std::size_t i = 0; i < step.marks.size(); ++i) {
+            out += (i > 0 ? "," : "") + std::string("[") + json_string(step.marks[i].first) + "," +
+                   json_string(step.marks[i].second) + "]";
+        }
+        out += "],\"line\":" + std::to_string(step.line) + "}";
+    }
+    return out + "]}";
+}
+
+// `page` with each `marker` replaced by `text`.
+void put(std::string &page, std::string_view marker, std::string_view text)
+{
+    for (std::size_t at = page.find(marker); at != std::string::npos;
+         at = page.find(marker, at + text.size())) {
+        page.replace(at, marker.size(), text);
+    }
+}
+
+}  // namespace
+
+std::string run_json(const PageRun &run)
+{
+    return "{\"second\":" + std::to_string(run.second) +
+           ",\n\"xor\":{\"a\":" + texts(run.xor_run.a) + ",\"b\":" + texts(run.xor_run.b) +
+           ",\"result\":" + texts(run.xor_run.result) + ",\"lines\":" + texts(run.xor_run.lines) +
+           ",\n\"lookups\":" + lookups_json(run.xor_run) + "},\n\"hanoi\":" + hanoi_json(run) +
+           ",\n\"bst\":" + bst_json(run) +
+           ",\n\"code\":{\"file\":\"list_hanoi/func.cpp\",\"move_tower\":" +
+           json_string(kMoveTowerSource) + ",\"move_head\":" + json_string(kMoveHeadSource) + "}}";
+}
+
+std::string page_html(const PageRun &run)
+{
+    std::string page(kPlayerHtml);
+    put(page, "<!-- second -->", std::to_string(run.second));
+    put(page, "/* style */", kPlayerCss);
+    put(page, "/* run */", "const RUN = " + run_json(run) + ";");
+    put(page, "/* scripts */", kPlayerJs);
+    return page;
+}

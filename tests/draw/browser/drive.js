@@ -1,0 +1,237 @@
+// Drives the player page of make draw in headless Chromium with real key
+// presses and clicks (through the DevTools protocol, by playwright-core),
+// and writes what each frame shows for the tests to check.
+// usage: node drive.js PAGE ACTIONS OUT
+// PAGE is index.html's path; ACTIONS a file of actions, one a line; OUT
+// receives one record a line, NAME<TAB>FIELD<TAB>VALUE, the value with
+// backslash, tab and newline escaped as \\, \t and \n:
+//   open [HASH]          opens the page (at #HASH) anew; records "load ms",
+//                        the time from the navigation's start until the
+//                        player was ready, and "loads ms", every open's
+//   viewport W H         sets the window's size
+//   key KEY [COUNT]      presses KEY (playwright's names: ArrowRight, Home, Space...)
+//   click SELECTOR       clicks the element
+//   fill SELECTOR TEXT   types TEXT into the field, replacing what it held
+//   focus SELECTOR       focuses the element
+//   tabs COUNT           presses Tab COUNT times from the page's start;
+//                        records the focused controls
+//   snap NAME            records the frame's fields under NAME
+//   shot FILE            saves a screenshot of the whole page
+//   time NAME KEYS COUNT presses KEYS (one, or several by turns: End,Home)
+//                        COUNT times; records under NAME the
+//                        median and largest of: the time from the press
+//                        until the frame changed, seen from here ("step",
+//                        with the protocol's round trips), the page's own
+//                        drawing of the frame ("render"), and the page's
+//                        time from the key event to the start of the frame
+//                        that shows it ("keyToFrame")
+// The browser is the chromium found on PATH, with a fresh profile and a
+// short TMPDIR of its own, both removed at the end. Status 0 when every
+// action ran, 1 with the reason on standard error otherwise.
+'use strict';
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {chromium} = require('playwright-core');
+
+function onPath(name) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const file = path.join(dir || '.', name);
+    try {
+      fs.accessSync(file, fs.constants.X_OK);
+      return file;
+    } catch (e) {
+      // not in this folder
+    }
+  }
+  return null;
+}
+
+function escaped(value) {
+  return String(value).replace(/\\/g, '\\\\').replace(/\t/g, '\\t').replace(/\n/g, '\\n');
+}
+
+// What a frame shows, as the tests compare it.
+async function snapshot(page) {
+  return page.evaluate(() => {
+    const text = id => (document.getElementById(id) || {textContent: ''}).textContent;
+    const svg = document.querySelector('#picture svg');
+    const runs = document.querySelector('#code .runs');
+    return {
+      frame: document.body.dataset.frame,
+      tab: (document.querySelector('nav [aria-selected="true"]') || {id: ''}).id,
+      position: text('position'),
+      event: text('frame-event'),
+      repeat: text('frame-repeat'),
+      picture: svg ? svg.outerHTML : '',
+      label: svg ? svg.getAttribute('aria-label') : '',
+      lines: text('lines'),
+      marked: [...document.querySelectorAll('#lines mark')].map(m => m.textContent).join('\n'),
+      chain: [...document.querySelectorAll('#chain li')].map(li => li.textContent).join('\n'),
+      code: runs ? `${runs.dataset.line}: ${runs.textContent.trim()}` : '',
+      active: [...document.querySelectorAll('#code .active')].map(l => l.dataset.line).join(' '),
+      heap: text('heap'),
+      blocks: [...document.querySelectorAll('#blocks tr')].map(tr => tr.textContent).join('\n'),
+      disks: [...document.querySelectorAll('#picture g.disk')].map(g => {
+        const box = g.querySelector('rect').getBoundingClientRect();
+        return [g.closest('g.tower').dataset.tower, g.dataset.disk, box.width.toFixed(1),
+          box.top.toFixed(1), ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|');
+      }).join('\n'),
+      towers: [...document.querySelectorAll('#picture g.tower')].map(g =>
+        `${g.dataset.tower}|${g.getAttribute('class')}|${g.querySelector('.base')
+          .getBoundingClientRect().top.toFixed(1)}`).join('\n'),
+      nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')].map(g =>
+        [g.dataset.path || g.dataset.node || g.dataset.address, g.getAttribute('class'),
+          ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|')).join('\n'),
+      // Where each box of a list stands in the picture: its name and the
+      // top and left of its outline from the picture's corner.
+      places: [...document.querySelectorAll('#picture g.node')].map(g => {
+        const box = g.querySelector('rect').getBoundingClientRect();
+        const corner = g.closest('svg').getBoundingClientRect();
+        return `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
+          `${(box.left - corner.left).toFixed(1)}`;
+      }).join('\n'),
+      // Texts of the picture that the browser laid out with no width.
+      unlaid: String([...document.querySelectorAll('#picture svg text')].filter(t =>
+        t.textContent !== '' && t.getBBox().width === 0).length),
+      links: String(document.querySelectorAll('#picture .link').length),
+      traces: String(document.querySelectorAll('#picture .trace').length),
+      panels: [...document.querySelectorAll('#panels h3')].map(h => h.textContent).join('\n'),
+      renderMs: document.body.dataset.renderMs || '',
+      scrollWidth: String(document.documentElement.scrollWidth),
+      speed: text('speed-value'),
+      playing: document.getElementById('play').getAttribute('aria-pressed'),
+    };
+  });
+}
+
+async function main() {
+  const [pageFile, actionsFile, outFile] = process.argv.slice(2);
+  if (!outFile) {
+    throw new Error('usage: node drive.js PAGE ACTIONS OUT');
+  }
+  const executable = onPath('chromium');
+  if (!executable) {
+    throw new Error('chromium is not on PATH: install the Debian package chromium');
+  }
+  const scratch = fs.mkdtempSync('/tmp/draw-browser-');
+  const records = [];
+  const record = (name, field, value) => records.push([name, field, escaped(value)].join('\t'));
+  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--no-first-run'];
+  if (process.getuid?.() === 0) {
+    args.push('--no-sandbox');
+  }
+  let context;
+  try {
+    context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
+      executablePath: executable, headless: true, args,
+      env: {...process.env, TMPDIR: scratch, HOME: scratch},
+      viewport: {width: 1280, height: 900},
+    });
+    const page = context.pages()[0] || await context.newPage();
+    const errors = [];
+    page.on('pageerror', error => errors.push(String(error)));
+    page.on('console', message => {
+      if (message.type() === 'error') {
+        errors.push(message.text());
+      }
+    });
+    page.on('request', request => {
+      if (!/^(file:|data:|about:)/.test(request.url())) {
+        errors.push('a request off the page: ' + request.url());
+      }
+    });
+    const url = 'file://' + path.resolve(pageFile);
+    const loads = [];
+    const lines = fs.readFileSync(actionsFile, 'utf8').split('\n').filter(l => l.trim() !== '');
+    for (const line of lines) {
+      const [action, ...rest] = line.split(' ');
+      if (action === 'open') {
+        // From a blank page, so that a page opened again at another # loads
+        // anew rather than only changing its address.
+        await page.goto('about:blank');
+        const started = Date.now();
+        await page.goto(url + (rest[0] ? '#' + rest[0] : ''), {waitUntil: 'load'});
+        await page.waitForFunction(() => document.body.dataset.ready !== undefined);
+        const timing = await page.evaluate(() => ({
+          ready: Number(document.body.dataset.ready),
+          load: performance.getEntriesByType('navigation')[0].loadEventEnd,
+        }));
+        loads.push(Math.max(timing.ready, timing.load).toFixed(1));
+        record('open', 'load ms', loads[loads.length - 1]);
+        record('open', 'loads ms', loads.join(' '));
+        record('open', 'wall ms', String(Date.now() - started));
+      } else if (action === 'viewport') {
+        await page.setViewportSize({width: Number(rest[0]), height: Number(rest[1])});
+      } else if (action === 'key') {
+        for (let i = 0; i < Number(rest[1] || 1); i++) {
+          await page.keyboard.press(rest[0]);
+        }
+      } else if (action === 'click') {
+        await page.click(rest.join(' '));
+      } else if (action === 'fill') {
+        await page.fill(rest[0], rest.slice(1).join(' '));
+      } else if (action === 'focus') {
+        await page.focus(rest.join(' '));
+      } else if (action === 'snap') {
+        const shown = await snapshot(page);
+        for (const [field, value] of Object.entries(shown)) {
+          record(rest[0], field, value);
+        }
+      } else if (action === 'tabs') {
+        // The controls that Tab reaches, in order, from the page's start.
+        await page.evaluate(() => document.activeElement && document.activeElement.blur());
+        const reached = [];
+        for (let i = 0; i < Number(rest[0]); i++) {
+          await page.keyboard.press('Tab');
+          reached.push(await page.evaluate(() => {
+            const e = document.activeElement;
+            return e ? (e.id || e.textContent.trim() || e.tagName) : '';
+          }));
+        }
+        record('tabs', 'reached', reached.join('\n'));
+      } else if (action === 'shot') {
+        await page.screenshot({path: rest[0], fullPage: true});
+      } else if (action === 'time') {
+        const [name, keys, count] = rest;
+        const took = {step: [], render: [], keyToFrame: []};
+        for (let i = 0; i < Number(count); i++) {
+          const key = keys.split(',')[i % keys.split(',').length];
+          const before = await page.evaluate(() => document.body.dataset.frame);
+          await page.evaluate(() => { delete document.body.dataset.keyToFrameMs; });
+          const started = process.hrtime.bigint();
+          await page.keyboard.press(key);
+          await page.waitForFunction(was => document.body.dataset.frame !== was &&
+            document.body.dataset.keyToFrameMs !== undefined, before, {polling: 'raf'});
+          took.step.push(Number(process.hrtime.bigint() - started) / 1e6);
+          const inPage = await page.evaluate(() => [document.body.dataset.renderMs,
+            document.body.dataset.keyToFrameMs]);
+          took.render.push(Number(inPage[0]));
+          took.keyToFrame.push(Number(inPage[1]));
+        }
+        // The median and the largest of each.
+        for (const [field, values] of Object.entries(took)) {
+          const sorted = values.slice().sort((a, b) => a - b);
+          record(name, `${field} median ms`, sorted[Math.floor(sorted.length / 2)].toFixed(2));
+          record(name, `${field} max ms`, sorted[sorted.length - 1].toFixed(2));
+        }
+      } else {
+        throw new Error('no action ' + action);
+      }
+    }
+    record('page', 'errors', errors.join('\n'));
+  } finally {
+    if (context) {
+      await context.close();
+    }
+    fs.rmSync(scratch, {recursive: true, force: true});
+    fs.writeFileSync(outFile, records.map(r => r + '\n').join(''));
+  }
+}
+
+main().catch(error => {
+  process.stderr.write(`drive.js: ${error.message}\n`);
+  process.exit(1);
+});
