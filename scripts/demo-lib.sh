@@ -10,7 +10,8 @@
 # linked-demos exports is read only where a function's comment says so:
 #   DEMOS_BIN  the programs' folder (list_xor, list_hanoi, bst_demo);
 #   DEMOS_LIB  the command's private folder: the clock fixer
-#              libfixed_time.so, find_second and read-output;
+#              libfixed_time.so, find_second and read-output, which reads
+#              list_hanoi's output;
 #   DEMOS_SAY  the words that start every message ("linked-demos run", or
 #              "make run" when make runs it, which names the options as
 #              make's variables); the running script's name when unset.
@@ -333,28 +334,26 @@ on_exit() {
 
 # ---- The size of a list_hanoi run -------------------------------------------
 
-# Reads list_hanoi's output on standard input, as far as the start of its
-# Towers of Hanoi run, and prints "NODES BYTES KIND DISPLAYS": the size of
-# the whole output, to the byte when KIND is "exact" ("at-least" when an
-# address is wider than the cells count it, "about" past 2^53 bytes), and
-# the number of displays as displays prints it. Fails when the text read
-# stops before the run starts.
+# Reads list_hanoi's output on standard input, as far as the end of its
+# sorted list, and prints "NODES BYTES KIND DISPLAYS": the size of the
+# whole output, to the byte when KIND is "exact" ("at-least" when an address
+# is wider than the cells count it, "about" past 2^53 bytes), and the
+# number of displays as displays prints it. Fails, saying so, when the text
+# read does not fit or stops before the sorted list is whole. read-output,
+# of DEMOS_LIB, reads it.
 hanoi_size() {
-  local size nodes
-  size=$(LC_ALL=C awk -f "${BASH_SOURCE[0]%/*}/hanoi-size.awk") || return 1
-  nodes=${size%% *}
-  printf '%s %s\n' "$size" "$(displays "$nodes")"
+  local reader
+  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
+  "$reader" size
 }
 
-# The number of displays that a run of $1 nodes writes: 2^n + 2^m - 2, with
-# m half of n rounded up. Past 62 nodes it is given as that sum.
+# Prints the number of displays that a run of $1 nodes writes: 2^n + 2^m -
+# 2, with m half of n rounded up, given as that sum past 62 nodes.
+# read-output, of DEMOS_LIB, counts them.
 displays() {
-  local n=$1 m=$((($1 + 1) / 2))
-  if [ "$n" -le 62 ]; then
-    printf '%d' $(((1 << n) + (1 << m) - 2))
-  else
-    printf '2^%d + 2^%d - 2' "$n" "$m"
-  fi
+  local reader
+  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
+  "$reader" displays "$1"
 }
 
 # Prints the whole number $1 with its digits in groups of three

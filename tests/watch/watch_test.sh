@@ -48,7 +48,10 @@ fail() {
 if ! command -v tmux >/dev/null; then
   fail 'tmux is not installed, and these tests run the watcher in a tmux pane (apt-get install tmux)'
 fi
-for file in "$build/bin/list_hanoi" "$build/lib/libfixed_time.so" "$watch"; do
+# The tests' own runs of list_hanoi load the clock fixer that notes its reads.
+noted=$build/lib/noted
+for file in "$build/bin/list_hanoi" "$build/lib/libfixed_time.so" "$noted/libfixed_time.so" \
+  "$watch"; do
   [ -e "$file" ] || fail "$file is missing"
 done
 
@@ -139,14 +142,14 @@ title='Tower 1                           |Tower 2                           |Tow
 # clock at second $1 (each note names the process that wrote it).
 expect_clock_read() {
   grep -qE "^\[[0-9]+ .*/list_hanoi\] fixed_time: clock read as $1\$" "$tmp/notes" ||
-    fail "the clock fixer $build/lib/libfixed_time.so did not fix list_hanoi's clock at $1"
+    fail "the clock fixer $noted/libfixed_time.so did not fix list_hanoi's clock at $1"
 }
 
 # Runs list_hanoi at second $1 on the fixed clock into file $2; the fixer
 # must have loaded.
 hanoi_at() {
   : >"$tmp/notes"
-  PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$build/lib LD_PRELOAD=libfixed_time.so \
+  PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$noted LD_PRELOAD=libfixed_time.so \
     "$build/bin/list_hanoi" >"$2"
   expect_clock_read "$1"
 }
@@ -155,7 +158,7 @@ hanoi_at() {
 # further than that line.
 nodes_at() {
   : >"$tmp/notes"
-  nodes=$(PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$build/lib \
+  nodes=$(PRELOAD_NOTES=$tmp/notes FIXED_TIME=$1 LD_LIBRARY_PATH=$noted \
     LD_PRELOAD=libfixed_time.so "$build/bin/list_hanoi" 2>/dev/null |
     sed -n '/^Length of linked list is: /{s///p;q}')
   expect_clock_read "$1"
