@@ -74,7 +74,7 @@ case $case in
 
   # As root, the file replaced keeps its owner and group, as linked-demos(1)
   # says, and its whole mode: a change of owner made after the mode would
-  # clear its set-group-ID bit.
+  # clear its set-user-ID bit.
   ReplacesKeepingOwner)
     if [ "$EUID" -ne 0 ]; then
       skip "only root gives a file to another owner"
@@ -82,11 +82,11 @@ case $case in
     mkdir "$work/out"
     printf 'old\n' >"$work/out/run.txt"
     chown 65534:65534 "$work/out/run.txt"
-    chmod 2640 "$work/out/run.txt"
+    chmod 4640 "$work/out/run.txt"
     "$cmd" save --at "$one_node_second" --out "$work/out/run.txt" >/dev/null 2>"$work/errors.txt"
     expect_eq "save status" 0 "$?"
     expect_eq "save standard error" "" "$(cat "$work/errors.txt")"
-    expect_eq "owner, group and mode" "65534:65534 2640" "$(stat -c '%u:%g %a' "$work/out/run.txt")"
+    expect_eq "owner, group and mode" "65534:65534 4640" "$(stat -c '%u:%g %a' "$work/out/run.txt")"
     [ "$(head -c 9 "$work/out/run.txt")" = Generated ] || fail "the file replaced does not hold the run"
     ;;
 
@@ -322,22 +322,42 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
   # to its program's first writes: each ends the save with the status that
   # linked-demos(1) gives (130 for SIGINT, 129 for a hang-up), with nothing
   # said, and leaves the file already there as it was, no partial file
-  # beside it and no program writing. The file size limit bounds what a
-  # save that went on could write.
+  # beside it and no program writing. Then a SIGINT that comes while the
+  # command waits for a command substitution whose output has ended, which
+  # bash drops unless the process that gets it waits for a job: a stat of
+  # the case's own, asked for the file system's block size, closes its
+  # output and stays a while. The file size limit bounds what a save that
+  # went on could write.
   EarlySignalKeepsFile)
-    mkdir "$work/out"
+    mkdir "$work/out" "$work/slow"
     printf 'old\n' >"$work/out/run.txt"
     declare -A wanted=([INT]=130 [HUP]=129)
+    start_save() {
+      (
+        trap '' XFSZ
+        ulimit -f 262144
+        # A shell's asynchronous command ignores SIGINT: env gives it back.
+        exec env --default-signal=INT "$@" "$cmd" save --at "$twenty_one_node_second" \
+          --out "$work/out/run.txt" >/dev/null 2>"$work/errors.txt"
+      ) &
+      saver=$!
+    }
+    # Whether the save has left everything as it was; $1 says when.
+    expect_file_kept() {
+      expect_eq "status, $1" "$2" "$3"
+      expect_eq "standard error, $1" "" "$(cat "$work/errors.txt")"
+      expect_eq "files, $1" run.txt "$(ls -A "$work/out")"
+      expect_eq "the file, $1" old "$(cat "$work/out/run.txt")"
+      left=$(writers_into "$work/out")
+      if [ -n "$left" ]; then
+        fail "$1: list_hanoi still writes: $left"
+        # shellcheck disable=SC2086 # one word a process
+        kill $left
+      fi
+    }
     for signal in INT HUP; do
       for delay in 0 0.002 0.005 0.01 0.02 0.04 0.07 0.1; do
-        (
-          trap '' XFSZ
-          ulimit -f 262144
-          # A shell's asynchronous command ignores SIGINT: env gives it back.
-          exec env --default-signal=INT "$cmd" save --at "$twenty_one_node_second" \
-            --out "$work/out/run.txt" >/dev/null 2>"$work/errors.txt"
-        ) &
-        saver=$!
+        start_save
         # The delay runs from the start of the command's own shell, the first
         # bash that the process runs.
         for _ in $(seq 20000); do
@@ -351,20 +371,21 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
         kill -s "$signal" "$saver"
         # A save that a signal kills is no news: the shell's note of it is dropped.
         wait "$saver" 2>/dev/null
-        status=$?
-        at="SIG$signal after ${delay}s"
-        expect_eq "status, $at" "${wanted[$signal]}" "$status"
-        expect_eq "standard error, $at" "" "$(cat "$work/errors.txt")"
-        expect_eq "files, $at" run.txt "$(ls -A "$work/out")"
-        expect_eq "the file, $at" old "$(cat "$work/out/run.txt")"
-        left=$(writers_into "$work/out")
-        if [ -n "$left" ]; then
-          fail "$at: list_hanoi still writes: $left"
-          # shellcheck disable=SC2086 # one word a process
-          kill $left
-        fi
+        expect_file_kept "SIG$signal after ${delay}s" "${wanted[$signal]}" "$?"
       done
     done
+    # shellcheck disable=SC2016 # the stand-in's own words
+    printf '#!/bin/sh\n%s "$@"\ncase "$*" in *"-f -c %%S"*)\n  exec >&-\n  : >"%s"\n  sleep 0.3 ;;\nesac\n' \
+      "$(type -P stat)" "$work/closed" >"$work/slow/stat"
+    chmod +x "$work/slow/stat"
+    start_save PATH="$work/slow:$PATH"
+    for _ in $(seq 500); do
+      [ -e "$work/closed" ] && break
+      sleep 0.01
+    done
+    kill -s INT "$saver"
+    wait "$saver" 2>/dev/null
+    expect_file_kept "SIGINT during a command substitution's end" 130 "$?"
     ;;
 
   # On a terminal, standard error shows the progress line (the bar, the
