@@ -33,7 +33,7 @@ complain() {
   local format=$1
   shift
   # shellcheck disable=SC2059 # the caller's format
-  printf "%s: $format\n" "$(say_words)" "$@" >&2
+  printf "%s: $format\n" "${DEMOS_SAY:-${0##*/}}" "$@" >&2
   return 0
 }
 
@@ -143,6 +143,13 @@ print_out() {
     reason_ref='Bad file descriptor'
   fi
   return 1
+}
+
+# Writes the line that says that standard output could not be written, for
+# the reason $1 (print_out's), and, after a semicolon, $2 when it is given,
+# such as "nothing was written".
+complain_unwritten() {
+  complain 'standard output could not be written (%s)%s' "$1" "${2:+; $2}"
 }
 
 # Prints "1 node" or "N nodes" for the number $1.
