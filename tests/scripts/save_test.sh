@@ -335,7 +335,7 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
     start_save() {
       (
         trap '' XFSZ
-        ulimit -f 262144
+        ulimit -f 1048576
         # A shell's asynchronous command ignores SIGINT: env gives it back.
         exec env --default-signal=INT "$@" "$cmd" save --at "$twenty_one_node_second" \
           --out "$work/out/run.txt" >/dev/null 2>"$work/errors.txt"
