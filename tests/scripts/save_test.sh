@@ -95,9 +95,10 @@ case $case in
   # its mode kept, as linked-demos(1) says, since the partial file is
   # writable while the program writes and takes the mode at the end. An
   # unwritable TMPDIR stops run and draw before anything is shown or made,
-  # with one line that names TMPDIR and what is wrong with it.
+  # with one line that names TMPDIR and what is wrong with it. As root, the
+  # command is the build installed where nobody can reach it.
   AsOrdinaryUser)
-    ordinary_user_can_run
+    command_for_ordinary_user
     direct_run "$one_node_second" "$work/direct.txt" 1
     mkdir "$work/out" "$work/tmp"
     chmod 555 "$work/tmp"
@@ -290,8 +291,9 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
     (
       trap '' XFSZ
       ulimit -f 262144
-      exec "$cmd" save --at "$twenty_one_node_second" --out "$work/out/run.txt" >/dev/null \
-        2>"$work/errors.txt"
+      # The suite may run with SIGTERM ignored: env gives it back.
+      exec env --default-signal=TERM "$cmd" save --at "$twenty_one_node_second" \
+        --out "$work/out/run.txt" >/dev/null 2>"$work/errors.txt"
     ) &
     saver=$!
     writer=
@@ -336,8 +338,9 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
       (
         trap '' XFSZ
         ulimit -f 1048576
-        # A shell's asynchronous command ignores SIGINT: env gives it back.
-        exec env --default-signal=INT "$@" "$cmd" save --at "$twenty_one_node_second" \
+        # A shell's asynchronous command ignores SIGINT, and the suite may
+        # run with signals ignored: env gives every signal its default.
+        exec env --default-signal "$@" "$cmd" save --at "$twenty_one_node_second" \
           --out "$work/out/run.txt" >/dev/null 2>"$work/errors.txt"
       ) &
       saver=$!

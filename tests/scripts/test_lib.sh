@@ -133,8 +133,7 @@ writers_into() {
 }
 
 # Runs a command as an ordinary user: as root, the user nobody (65534),
-# whose folders the case makes; as any other user, that user. Skips the
-# case when nobody cannot run the build's command.
+# whose folders the case makes; as any other user, that user.
 as_ordinary_user() {
   if [ "$EUID" -ne 0 ]; then
     "$@"
@@ -142,11 +141,21 @@ as_ordinary_user() {
   fi
   setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
 }
-ordinary_user_can_run() {
-  if [ "$EUID" -eq 0 ] && ! setpriv --reuid=65534 --regid=65534 --clear-groups -- \
-    test -x "$cmd" -a -r "$program" 2>/dev/null; then
-    skip "the user nobody cannot reach $cmd"
+
+# Sets cmd to a linked-demos that an ordinary user can run, whatever the
+# folders above the build allow: as root, the build installed into the
+# scratch folder, which nobody may pass through; fails without setpriv.
+command_for_ordinary_user() {
+  if [ "$EUID" -ne 0 ]; then
+    return
   fi
-  # The scratch folder is the root's, mode 700: nobody passes through it.
+  if ! command -v setpriv >/dev/null; then
+    fail "setpriv is needed to run as the user nobody: install the Debian package util-linux"
+    finish
+    exit
+  fi
   chmod 711 "$work"
+  (umask 022 && "${CMAKE:-cmake}" --install "$build" --prefix "$work/installed" >/dev/null) ||
+    fail "cmake --install failed"
+  cmd=$work/installed/bin/linked-demos
 }
