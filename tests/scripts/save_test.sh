@@ -33,7 +33,8 @@ case $case in
 
   # Without OUT the file is named after the second, in the current folder,
   # with the permissions that a redirection gives under the umask of now;
-  # an empty list's run ends with status 6 and is kept as well.
+  # an empty list's run ends with status 6 and is kept as well. A relative
+  # OUT names a file below the current folder, whatever CDPATH names.
   SavesUnderDefaultName)
     direct_run "$empty_second" "$work/direct.txt" 0
     mkdir "$work/here"
@@ -46,6 +47,12 @@ case $case in
       fail "list_hanoi-$empty_second.txt is not the empty list's run"
     fi
     expect_eq "permissions" 664 "$(stat -c %a "$work/here/list_hanoi-$empty_second.txt")"
+    mkdir -p "$work/here/sub" "$work/elsewhere/sub"
+    (cd "$work/here" && CDPATH=$work/elsewhere "$cmd" save --at "$empty_second" --out sub/run.txt \
+      >/dev/null)
+    expect_eq "save into sub/ with CDPATH set, status" 0 "$?"
+    expect_eq "files in sub/" run.txt "$(ls -A "$work/here/sub")"
+    expect_empty_folder "$work/elsewhere/sub"
     ;;
 
   # A regular file already there is replaced with its mode kept (640, which
