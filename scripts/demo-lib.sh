@@ -17,7 +17,10 @@
 #              make's variables); the running script's name when unset.
 # A variable that a function sets for its caller is named by the caller and
 # reached through a nameref whose own name ends in _ref, which no caller's
-# variable does.
+# variable does. A command substitution here, and in the scripts, is a
+# word of its own, never a part of a longer one: a signal that comes while
+# bash expands one inside a longer word can find its trap unparsable and
+# go unanswered.
 
 # ---- Messages and options ---------------------------------------------------
 
@@ -69,7 +72,7 @@ spell_option() {
 # follow, each a name and a value ("at 1767225600"): "linked-demos run --at
 # 1767225600", or "make run AT=1767225600" when make runs the scripts.
 command_line() {
-  local line
+  local line word
   if from_make; then
     line="make $1"
   else
@@ -77,7 +80,8 @@ command_line() {
   fi
   shift
   while [ $# -ge 2 ]; do
-    line+=" $(spell_option "$1" "$2")"
+    word=$(spell_option "$1" "$2")
+    line+=" $word"
     shift 2
   done
   printf '%s' "$line"
@@ -327,13 +331,14 @@ reap() {
   return "$status"
 }
 
-# Sets the traps every script ends by: the function $1 runs however the
-# script ends; an interrupt (SIGINT, Ctrl-C) ends it with status 130, a
-# hang-up (SIGHUP) with 129 and a SIGTERM with 143, the statuses of a shell
-# that each signal kills before its traps are set.
+# Sets the traps every script ends by: the command $1 runs however the
+# script ends, with the signals below ignored, so that none cuts it short;
+# an interrupt (SIGINT, Ctrl-C) ends the script with status 130, a hang-up
+# (SIGHUP) with 129 and a SIGTERM with 143, the statuses of a shell that
+# each signal kills before its traps are set.
 on_exit() {
-  # shellcheck disable=SC2064 # the function's name is taken now
-  trap "$1" EXIT
+  # shellcheck disable=SC2064 # the command is taken now
+  trap "trap '' INT HUP TERM; $1" EXIT
   trap 'exit 130' INT
   trap 'exit 129' HUP
   trap 'exit 143' TERM
