@@ -346,13 +346,14 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
         trap '' XFSZ
         ulimit -f 1048576
         # A shell's asynchronous command ignores SIGINT, and the suite may
-        # run with signals ignored: env gives every signal its default.
-        exec env --default-signal "$@" "$cmd" save --at "$twenty_one_node_second" \
+        # run with SIGHUP ignored: env gives both their default.
+        exec env --default-signal=INT,HUP "$@" "$cmd" save --at "$twenty_one_node_second" \
           --out "$work/out/run.txt" >/dev/null 2>"$work/errors.txt"
       ) &
       saver=$!
     }
-    # Whether the save has left everything as it was; $1 says when.
+    # Whether the save, ended with status $3 where $2 is wanted, has left
+    # everything as it was; $1 says when.
     expect_file_kept() {
       expect_eq "status, $1" "$2" "$3"
       expect_eq "standard error, $1" "" "$(cat "$work/errors.txt")"
