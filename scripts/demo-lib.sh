@@ -10,13 +10,17 @@
 # linked-demos exports is read only where a function's comment says so:
 #   DEMOS_BIN  the programs' folder (list_xor, list_hanoi, bst_demo);
 #   DEMOS_LIB  the command's private folder: the clock fixer
-#              libfixed_time.so, find_second and read-output;
+#              libfixed_time.so, find_second and read-output, which reads
+#              list_hanoi's output;
 #   DEMOS_SAY  the words that start every message ("linked-demos run", or
 #              "make run" when make runs it, which names the options as
 #              make's variables); the running script's name when unset.
 # A variable that a function sets for its caller is named by the caller and
 # reached through a nameref whose own name ends in _ref, which no caller's
-# variable does.
+# variable does. A command substitution here, and in the scripts, is a
+# word of its own, never a part of a longer one: a signal that comes while
+# bash expands one inside a longer word can find its trap unparsable and
+# go unanswered.
 
 # ---- Messages and options ---------------------------------------------------
 
@@ -32,7 +36,7 @@ complain() {
   local format=$1
   shift
   # shellcheck disable=SC2059 # the caller's format
-  printf "%s: $format\n" "$(say_words)" "$@" >&2
+  printf "%s: $format\n" "${DEMOS_SAY:-${0##*/}}" "$@" >&2
   return 0
 }
 
@@ -68,7 +72,7 @@ spell_option() {
 # follow, each a name and a value ("at 1767225600"): "linked-demos run --at
 # 1767225600", or "make run AT=1767225600" when make runs the scripts.
 command_line() {
-  local line
+  local line word
   if from_make; then
     line="make $1"
   else
@@ -76,7 +80,8 @@ command_line() {
   fi
   shift
   while [ $# -ge 2 ]; do
-    line+=" $(spell_option "$1" "$2")"
+    word=$(spell_option "$1" "$2")
+    line+=" $word"
     shift 2
   done
   printf '%s' "$line"
@@ -142,6 +147,13 @@ print_out() {
     reason_ref='Bad file descriptor'
   fi
   return 1
+}
+
+# Writes the line that says that standard output could not be written, for
+# the reason $1 (print_out's), and, after a semicolon, $2 when it is given,
+# such as "nothing was written".
+complain_unwritten() {
+  complain 'standard output could not be written (%s)%s' "$1" "${2:+; $2}"
 }
 
 # Prints "1 node" or "N nodes" for the number $1.
@@ -319,13 +331,14 @@ reap() {
   return "$status"
 }
 
-# Sets the traps every script ends by: the function $1 runs however the
-# script ends; an interrupt (SIGINT, Ctrl-C) ends it with status 130, a
-# hang-up (SIGHUP) with 129 and a SIGTERM with 143, the statuses of a shell
-# that each signal kills before its traps are set.
+# Sets the traps every script ends by: the command $1 runs however the
+# script ends, with the signals below ignored, so that none cuts it short;
+# an interrupt (SIGINT, Ctrl-C) ends the script with status 130, a hang-up
+# (SIGHUP) with 129 and a SIGTERM with 143, the statuses of a shell that
+# each signal kills before its traps are set.
 on_exit() {
-  # shellcheck disable=SC2064 # the function's name is taken now
-  trap "$1" EXIT
+  # shellcheck disable=SC2064 # the command is taken now
+  trap "trap '' INT HUP TERM; $1" EXIT
   trap 'exit 130' INT
   trap 'exit 129' HUP
   trap 'exit 143' TERM
@@ -333,28 +346,26 @@ on_exit() {
 
 # ---- The size of a list_hanoi run -------------------------------------------
 
-# Reads list_hanoi's output on standard input, as far as the start of its
-# Towers of Hanoi run, and prints "NODES BYTES KIND DISPLAYS": the size of
-# the whole output, to the byte when KIND is "exact" ("at-least" when an
-# address is wider than the cells count it, "about" past 2^53 bytes), and
-# the number of displays as displays prints it. Fails when the text read
-# stops before the run starts.
+# Reads list_hanoi's output on standard input, as far as the end of its
+# sorted list, and prints "NODES BYTES KIND DISPLAYS": the size of the
+# whole output, to the byte when KIND is "exact" ("at-least" when an address
+# is wider than the cells count it, "about" past 2^53 bytes), and the
+# number of displays as displays prints it. Fails, saying so, when the text
+# read does not fit or stops before the sorted list is whole. read-output,
+# of DEMOS_LIB, reads it.
 hanoi_size() {
-  local size nodes
-  size=$(LC_ALL=C awk -f "${BASH_SOURCE[0]%/*}/hanoi-size.awk") || return 1
-  nodes=${size%% *}
-  printf '%s %s\n' "$size" "$(displays "$nodes")"
+  local reader
+  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
+  "$reader" size
 }
 
-# The number of displays that a run of $1 nodes writes: 2^n + 2^m - 2, with
-# m half of n rounded up. Past 62 nodes it is given as that sum.
+# Prints the number of displays that a run of $1 nodes writes: 2^n + 2^m -
+# 2, with m half of n rounded up, given as that sum past 62 nodes.
+# read-output, of DEMOS_LIB, counts them.
 displays() {
-  local n=$1 m=$((($1 + 1) / 2))
-  if [ "$n" -le 62 ]; then
-    printf '%d' $(((1 << n) + (1 << m) - 2))
-  else
-    printf '2^%d + 2^%d - 2' "$n" "$m"
-  fi
+  local reader
+  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
+  "$reader" displays "$1"
 }
 
 # Prints the whole number $1 with its digits in groups of three

@@ -742,13 +742,15 @@ TEST_P(Draws, PagePlaysWhatTheProgramsPrinted)
     const fs::path out = folder / "out";
     EXPECT_EQ(result.out, "make draw: drew second " + std::to_string(second) + " into " +
                               (out / "index.html").string() + "\n");
-    // One page that holds everything: nothing else in the folder, nothing
+    // One page that holds everything: nothing else in the folder but the
+    // list of what the draw put there, which names the page alone; nothing
     // fetched from elsewhere.
     std::set<std::string> files;
     for (const auto &entry : fs::directory_iterator(out)) {
         files.insert(entry.path().filename().string());
     }
-    EXPECT_EQ(files, std::set<std::string>{"index.html"});
+    EXPECT_EQ(files, (std::set<std::string>{".linked-demos-draw", "index.html"}));
+    EXPECT_EQ(read_file(out / ".linked-demos-draw"), "index.html\n");
     const std::string html = read_file(out / "index.html");
     for (const char *outside : {" src=", "<link", "@import", "url(http", "https:"}) {
         EXPECT_EQ(html.find(outside), std::string::npos) << outside;

@@ -84,7 +84,7 @@ check() {
     INSTALL="$install" "$bash" "$prerequisites" $targets)
   if [ "$sudo" = terminal ]; then
     # The terminal ends its lines with a carriage return and a line feed.
-    err=$(SHELL=/bin/sh "$script" -qec "$(printf '%q ' "${run[@]}")" /dev/null </dev/null)
+    err=$(SHELL=/bin/sh "$script" -qec "$(printf '%q ' "${run[@]}")" "$work/typescript-$name" </dev/null)
     got=$?
     err=${err//$'\r'/}
   else
