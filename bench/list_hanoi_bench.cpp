@@ -8,6 +8,7 @@
 // The run is walked by the program's schedule of displays, with each move
 // relinking the disk's node instead of copying it, so that every iteration
 // writes exactly the same bytes and the time is the display's.
+#include "display_format.h"
 #include "tagged_list.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +33,7 @@ TaggedNode *printextra_printf(TaggedNode *cursor, std::int32_t count, std::int32
                     static_cast<long>(cursor->data), cursor->s);
         return cursor->prev;
     }
-    std::printf("*********************************|");
+    std::fputs(kFiller, stdout);
     return cursor;
 }
 
@@ -51,12 +52,9 @@ void printftof_printf(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3
         cursor3 = printextra_printf(cursor3, count3, row);
         std::putchar('\n');
     }
-    std::puts("------------------------------------------------------------------------------------"
-              "----------------------");
-    std::puts("Tower 1                           |Tower 2                           |Tower 3       "
-              "                    |");
-    std::puts("------------------------------------------------------------------------------------"
-              "----------------------\n");
+    std::puts(kFooterRule);
+    std::puts(kTitleLine);
+    std::printf("%s\n\n", kFooterRule);
 }
 
 struct Towers {

@@ -26,6 +26,15 @@ char *put_address(char *out, const TaggedNode *node)
     return out + digit_count;
 }
 
+char *put_link(char *out, const TaggedNode *node)
+{
+    if (node != nullptr) {
+        return put_address(out, node);
+    }
+    out = put_padding(out, text_size(kNullPointer), kAddressWidth);
+    return put_text(out, kNullPointer);
+}
+
 char *put_value(char *out, std::int64_t value)
 {
     // The magnitude in unsigned arithmetic, so that the lowest value has one.
@@ -68,4 +77,21 @@ char *put_node_cell(char *out, const TaggedNode *node)
     out = put_text(out, kTagLabel);
     out = put_tag(out, node->s);
     return put_text(out, kCellClose);
+}
+
+char *put_list_line(char *out, const TaggedNode *node)
+{
+    out = put_text(out, kLinkOpen);
+    out = put_link(out, node->prev);
+    out = put_text(out, kPrevArrow);
+    out = put_link(out, node);
+    out = put_text(out, kNextArrow);
+    out = put_link(out, node->next);
+    out = put_text(out, kDataLabel);
+    out = put_value(out, node->data);
+    out = put_text(out, kTagLabel);
+    out = put_tag(out, node->s);
+    out = put_text(out, kListClose);
+    *out = '\n';
+    return out + 1;
 }

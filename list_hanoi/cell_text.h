@@ -1,7 +1,7 @@
-// The text of a display cell, byte for byte what printf's formats write
-// for it, put into memory the caller provides. Nothing here allocates,
-// calls a formatting function or can fail; each put_ function returns the
-// end of what it wrote.
+// The text of a display cell and of a list line, byte for byte what
+// printf's formats write for them, put into memory the caller provides.
+// Nothing here allocates, calls a formatting function or can fail; each
+// put_ function returns the end of what it wrote.
 #pragma once
 
 #include "display_format.h"
@@ -47,6 +47,10 @@ inline std::size_t address_digits(const TaggedNode *node)
 // lowercase hex digits, right-aligned; at most kMaxAddressSize bytes.
 char *put_address(char *out, const TaggedNode *node);
 
+// A link as "%14p" shows it: the address of `node`, or "(nil)" right-aligned
+// for null; at most kMaxAddressSize bytes.
+char *put_link(char *out, const TaggedNode *node);
+
 // `value` as "%4ld" shows it: a minus sign for a negative value and its
 // decimal digits, right-aligned; at most kMaxValueSize bytes.
 char *put_value(char *out, std::int64_t value);
@@ -57,3 +61,13 @@ char *put_tag(char *out, const char *tag);
 // The node cell of `node` (not null), what printf("[%14p] data: [%4ld]
 // s[%s]|") writes for it; at most kMaxCellSize bytes.
 char *put_node_cell(char *out, const TaggedNode *node);
+
+// The line of `node` (not null) in a list as pr prints it, what
+// printf("[%14p]<-[%14p]->[%14p] data: [%4ld] s[%s]\n") writes for its
+// prev, itself and its next, its value and its tag; at most kMaxListLine
+// bytes.
+constexpr std::size_t kMaxListLine =
+    text_size(kLinkOpen) + kMaxAddressSize + text_size(kPrevArrow) + kMaxAddressSize +
+    text_size(kNextArrow) + kMaxAddressSize + text_size(kDataLabel) + kMaxValueSize +
+    text_size(kTagLabel) + kTagSize + text_size(kListClose) + 1;
+char *put_list_line(char *out, const TaggedNode *node);

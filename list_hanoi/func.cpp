@@ -1,7 +1,8 @@
 // The operations of tagged_list.h, in its order: the list, its exchange
 // sort, the display functions and the Towers of Hanoi recursion. The rest
 // lives in units of its own:
-//   cell_text.*      the text of a cell, byte for byte what printf writes;
+//   cell_text.*      the text of a cell and of a list line, byte for byte
+//                    what printf writes;
 //   tower_display.*  the line writer, the footer, a display drawn whole and
 //                    the cells a run keeps rendered;
 //   stdout_output.*  the output buffer, the writes that carry it whole to
@@ -52,20 +53,16 @@ TaggedNode *put_at_head(TaggedNode *node, TaggedNode *list, std::int32_t value, 
     return node;
 }
 
-// The longest line of pr: three "%14p" fields of at most kMaxAddressSize,
-// a "%4ld" value of at most kMaxValueSize, the tag, the fixed text.
-constexpr std::size_t kMaxListLine =
-    3 * (kMaxAddressSize + 2) + 5 + 7 + kMaxValueSize + 4 + kTagSize + 2 + 1;
-
 }  // namespace
 
 TaggedNode *add_head(TaggedNode *list, std::int32_t value)
 {
+    constexpr int kLetters = kLastTagLetter - kFirstTagLetter + 1;
     char tag[sizeof(TaggedNode::s)];
-    for (std::size_t i = 0; i < 9; ++i) {
-        tag[i] = static_cast<char>('A' + std::rand() % 25);
+    for (std::size_t i = 0; i < kTagLetters; ++i) {
+        tag[i] = static_cast<char>(kFirstTagLetter + std::rand() % kLetters);
     }
-    tag[9] = '\0';
+    tag[kTagLetters] = '\0';
     return adv_add_head(list, value, tag);
 }
 
@@ -136,25 +133,14 @@ void pr(const TaggedNode *node)
 void put_list(Output &output, const TaggedNode *node)
 {
     if (node == nullptr) {
-        char *out = room_for(output, kMaxListLine);
-        const int size =
-            std::snprintf(out, kMaxListLine, "[%p]\n", static_cast<const void *>(node));
-        commit(output, out + size);
-        end_piece(output);
+        put_line(output, kEmptyListLine);
         return;
     }
     for (; node != nullptr; node = node->next) {
-        char *out = room_for(output, kMaxListLine);
-        // The tag is read no further than its 10 bytes, terminated or not.
-        const int size =
-            std::snprintf(out, kMaxListLine, "[%14p]<-[%14p]->[%14p] data: [%4ld] s[%.*s]\n",
-                          static_cast<const void *>(node->prev), static_cast<const void *>(node),
-                          static_cast<const void *>(node->next), static_cast<long>(node->data),
-                          static_cast<int>(sizeof node->s), node->s);
-        commit(output, out + size);
+        commit(output, put_list_line(room_for(output, kMaxListLine), node));
         end_piece(output);
     }
-    put_piece(output, "-------------\n");
+    put_line(output, kListRule);
 }
 
 void swap(TaggedNode *a, TaggedNode *b)

@@ -2,6 +2,7 @@
 // node by node from Tower 1 to Tower 3 by the Towers of Hanoi procedure with
 // the three towers shown along the way. The run depends only on the clock's
 // second at start.
+#include "display_format.h"
 #include "list_output.h"
 #include "tagged_list.h"
 
@@ -24,7 +25,7 @@ int main()
     Output lists = stdout_output(bytes, sizeof bytes);
 
     std::srand(static_cast<unsigned>(std::time(nullptr)));
-    put_piece(lists, "Generated linked list (method of head)\n");
+    put_line(lists, kHeaderLine);
     write_pending_or_hold(lists);
 
     // Values 0 to 74 are kept; the first draw of 75 or more ends the list.
@@ -34,11 +35,12 @@ int main()
         value = std::rand() % 100;
     }
     put_list(lists, tower1);
+    // "Length of linked list is: %d\n"
     char line[64];
     const int size =
-        std::snprintf(line, sizeof line, "Length of linked list is: %d\n", length(tower1));
+        std::snprintf(line, sizeof line, "%s%d\n", kLengthLabel, static_cast<int>(length(tower1)));
     put_bytes(lists, line, static_cast<std::size_t>(size));
-    put_piece(lists, "Sorted linked list\n");
+    put_line(lists, kSortedTitle);
     write_pending_or_hold(lists);
 
     sort(tower1);

@@ -106,3 +106,13 @@ template <std::size_t Size> void put_piece(Output &output, const char (&text)[Si
 {
     put_bytes(output, text, Size - 1);
 }
+
+// A literal and a line end, as one piece.
+template <std::size_t Size> void put_line(Output &output, const char (&text)[Size])
+{
+    char *out = room_for(output, Size);
+    std::memcpy(out, text, Size - 1);
+    out[Size - 1] = '\n';
+    commit(output, out + Size);
+    end_piece(output);
+}
