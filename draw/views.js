@@ -72,6 +72,7 @@ function towersSvg(towers, disks, addressOf, from, to, moved, n, label, stacked)
   const top = 30;
   const towerH = top + Math.max(n, 1) * diskH + 50;
   const widest = Math.max(1, ...disks.slice(1).map(d => Math.abs(d.data)));
+  const labelW = 110;
   let out = svgOpen(stacked ? columnW : 3 * columnW, stacked ? 3 * towerH : towerH, label,
     'towers');
   for (let t = 0; t < 3; t++) {
@@ -90,7 +91,9 @@ function towersSvg(towers, disks, addressOf, from, to, moved, n, label, stacked)
     stack.forEach((d, place) => {
       // The head is the top disk: the last of the stack is on the base.
       const y = base - (stack.length - place) * diskH;
-      const w = 40 + (columnW - 70) * Math.abs(disks[d].data) / widest;
+      // Every disk is as wide as its label and address, and wider by its
+      // value: a larger value is never a narrower disk.
+      const w = labelW + (columnW - 30 - labelW) * Math.abs(disks[d].data) / widest;
       out += `<g class="disk${d === moved ? ' moved' : ''}" data-disk="${d}">` +
         `<rect x="${middle - w / 2}" y="${y + 2}" width="${w}" height="${diskH - 4}" rx="6"/>` +
         text(middle, y + 16, `${disks[d].data} ${disks[d].tag}`, 'disklabel') +
