@@ -16,7 +16,8 @@
 //   tabs COUNT           presses Tab COUNT times from the page's start;
 //                        records the focused controls
 //   snap NAME            records the frame's fields under NAME
-//   shot FILE            saves a screenshot of the whole page
+//   shot FILE            saves a screenshot of the whole page into FILE, the
+//                        rest of the line (blanks included)
 //   time NAME KEYS COUNT presses KEYS (one, or several by turns: End,Home)
 //                        COUNT times; records under NAME the
 //                        median and largest of: the time from the press
@@ -193,7 +194,7 @@ async function main() {
         }
         record('tabs', 'reached', reached.join('\n'));
       } else if (action === 'shot') {
-        await page.screenshot({path: rest[0], fullPage: true});
+        await page.screenshot({path: rest.join(' '), fullPage: true});
       } else if (action === 'time') {
         const [name, keys, count] = rest;
         const took = {step: [], render: [], keyToFrame: []};
