@@ -133,13 +133,16 @@ writers_into() {
 }
 
 # Runs a command as an ordinary user: as root, the user nobody (65534),
-# whose folders the case makes; as any other user, that user.
+# whose folders the case makes; as any other user, that user. The programs
+# of a coverage build write their counters under GCOV_PREFIX, a folder of
+# the case's that nobody may write, not into the build, which it may not.
 as_ordinary_user() {
   if [ "$EUID" -ne 0 ]; then
     "$@"
     return
   fi
-  setpriv --reuid=65534 --regid=65534 --clear-groups -- "$@"
+  mkdir -p "$work/counters" && chown 65534:65534 "$work/counters" || return 1
+  setpriv --reuid=65534 --regid=65534 --clear-groups -- env GCOV_PREFIX="$work/counters" "$@"
 }
 
 # Sets cmd to a linked-demos that an ordinary user can run, whatever the
