@@ -5,8 +5,8 @@
 // never by a signal, and its memory stays small however much it writes.
 // A failed write is write_failure_test.cpp's.
 #include "drawn_list.h"
-#include "reference_runs.h"
 #include "program_checks.h"
+#include "reference_runs.h"
 #include "run.h"
 
 #include <gtest/gtest.h>

@@ -7,8 +7,8 @@
 // prefix.
 #include "drawn_list.h"
 #include "hanoi_model.h"
-#include "reference_runs.h"
 #include "program_checks.h"
+#include "reference_runs.h"
 #include "run.h"
 
 #include <gtest/gtest.h>
