@@ -96,8 +96,8 @@ watch:
 	$(call linked_demos,watch) $(call option,--delay,$(DELAY)) \
 	  $(if $(filter-out 0,$(FORCE)),$(if $(filter 1,$(FORCE)),--force,--force=$(call shell_word,$(FORCE))))
 
-# Draws the demos' structures at the second AT (or of NODES nodes) as
-# pictures into the folder OUT, by default linked-demos-draw-<AT>.
+# Writes the page that plays the demos' runs of the second AT (or of NODES
+# nodes) step by step into the folder OUT, by default linked-demos-draw-<AT>.
 draw:
 	$(call same_compiler,"$(BUILD_DIR)",$@)
 	$(NEEDS) draw
@@ -110,7 +110,7 @@ help:
 	  'make run [AT=s | NODES=n]' 'builds quietly, runs each demo at second AT, of NODES nodes, or now' \
 	  'make save AT=s | NODES=n [OUT=file]' 'writes a whole list_hanoi run to a file that can hold it' \
 	  'make watch [AT=s | NODES=n] [DELAY=d] [FORCE=1]' 'plays a Towers of Hanoi run in place in the terminal' \
-	  'make draw [AT=s | NODES=n] [OUT=folder]' 'draws the demos'"'"' structures as pictures' \
+	  'make draw [AT=s | NODES=n] [OUT=folder]' 'writes a page that plays the runs step by step' \
 	  'make test [BUILD_TYPE=type]' 'builds and runs the suite, and again under sanitizers' \
 	  'make check' 'the same as make test' \
 	  'make coverage [GCOV=command]' 'runs the suite with coverage counters, then gcovr' \
