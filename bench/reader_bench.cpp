@@ -43,13 +43,15 @@ int run(const std::vector<std::string> &argv, const std::vector<std::string> &en
         args.push_back(word.data());
     }
     args.push_back(nullptr);
+    // The settings come first: the C library's getenv finds the first entry
+    // of a name, whatever the caller's environment holds.
     std::vector<std::string> settings = env;
     std::vector<char *> environment;
-    for (char **setting = environ; *setting != nullptr; ++setting) {
-        environment.push_back(*setting);
-    }
     for (std::string &setting : settings) {
         environment.push_back(setting.data());
+    }
+    for (char **setting = environ; *setting != nullptr; ++setting) {
+        environment.push_back(*setting);
     }
     environment.push_back(nullptr);
     pid_t pid = 0;
@@ -109,12 +111,27 @@ int main(int argc, char **argv)
     const std::string fixer = argv[first + 1];
     const std::string read_output = argv[first + 2];
     const std::string saved = std::string(argv[first + 3]) + "/reader-bench-run.txt";
-    if (run({list_hanoi}, {"FIXED_TIME=" + std::to_string(kSecond), "LD_PRELOAD=" + fixer},
+    // The loader splits LD_PRELOAD at blanks: it holds the fixer's name,
+    // found along LD_LIBRARY_PATH, which splits at colons and semicolons.
+    const std::size_t slash = fixer.rfind('/');
+    const std::string fixer_folder = slash == std::string::npos ? "." : fixer.substr(0, slash);
+    const std::string fixer_name = fixer.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (run({list_hanoi},
+            {"FIXED_TIME=" + std::to_string(kSecond), "LD_LIBRARY_PATH=" + fixer_folder,
+             "LD_PRELOAD=" + fixer_name},
             "/dev/null", saved) != 0) {
         std::fprintf(stderr, "reader_bench: list_hanoi did not complete its run\n");
         return 1;
     }
     const std::string text = read_file(saved);
+    // A run on another clock (the fixer not loaded) is not the one measured.
+    if (text.find("\nLength of linked list is: 16\n") == std::string::npos) {
+        std::fprintf(stderr,
+                     "reader_bench: list_hanoi did not run at second %lld, whose list has "
+                     "16 nodes, with the clock fixer %s\n",
+                     kSecond, fixer.c_str());
+        return 1;
+    }
     const double megabytes = static_cast<double>(text.size()) / 1e6;
 
     std::vector<double> library;

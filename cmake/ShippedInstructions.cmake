@@ -25,7 +25,12 @@ file(MAKE_DIRECTORY "${WORK}")
 # WORK/<name>.out; sets `<name>_instructions` to the instructions counted.
 function(count_instructions name program)
   set(log "${WORK}/${name}.callgrind")
-  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "FIXED_TIME=${SECOND}" "LD_PRELOAD=${FIXER}"
+  # The loader splits LD_PRELOAD at blanks: it holds the fixer's name, found
+  # along LD_LIBRARY_PATH, which splits at colons and semicolons only.
+  get_filename_component(fixer_folder "${FIXER}" DIRECTORY)
+  get_filename_component(fixer_name "${FIXER}" NAME)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env "FIXED_TIME=${SECOND}"
+                          "LD_LIBRARY_PATH=${fixer_folder}" "LD_PRELOAD=${fixer_name}"
                           "${VALGRIND}" --tool=callgrind "--callgrind-out-file=${WORK}/${name}.data"
                           "--log-file=${log}" "${program}"
                   OUTPUT_FILE "${WORK}/${name}.out" ERROR_VARIABLE error RESULT_VARIABLE status)
