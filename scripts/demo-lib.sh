@@ -1,4 +1,4 @@
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2006 # backquotes: see below
 # demo-lib.sh: what the subcommand scripts of linked-demos (run-demos,
 # save-run, watch-hanoi, draw-demos) share: the messages and how they spell
 # an option, the checks of a value, of the tools and of the temporary
@@ -17,10 +17,13 @@
 #              make's variables); the running script's name when unset.
 # A variable that a function sets for its caller is named by the caller and
 # reached through a nameref whose own name ends in _ref, which no caller's
-# variable does. A command substitution here, and in the scripts, is a
-# word of its own, never a part of a longer one: a signal that comes while
-# bash expands one inside a longer word can find its trap unparsable and
-# go unanswered.
+# variable does. A command substitution here, and in the scripts that
+# linked-demos runs as its worker (run-demos, save-run, draw-demos), is
+# written with backquotes: bash 5.2 parses a $(...) again as it expands
+# it, and a signal whose trap runs during that parse finds the trap
+# unparsable, goes unanswered and leaves bash's message on standard error
+# ("trap: line 2: unexpected EOF"), in about one signal of a hundred; a
+# backquoted command is not parsed there.
 
 # ---- Messages and options ---------------------------------------------------
 
@@ -80,7 +83,7 @@ command_line() {
   fi
   shift
   while [ $# -ge 2 ]; do
-    word=$(spell_option "$1" "$2")
+    word=`spell_option "$1" "$2"`
     line+=" $word"
     shift 2
   done
@@ -92,7 +95,7 @@ command_line() {
 # ("a number of seconds").
 check_value() {
   [[ $2 =~ $3 ]] && return
-  complain '%s takes %s, such as %s' "$(option_name "$1")" "$5" "$(spell_option "${1#--}" "$4")"
+  complain '%s takes %s, such as %s' "`option_name "$1"`" "$5" "`spell_option "${1#--}" "$4"`"
   return 1
 }
 
@@ -106,8 +109,8 @@ check_number() {
   [[ $2 =~ ^0*([0-9]+)$ ]]
   digits=${BASH_REMATCH[1]}
   if [ "${#digits}" -gt "${#3}" ] || { [ "${#digits}" -eq "${#3}" ] && [[ $digits > $3 ]]; }; then
-    complain '%s is out of range: %s takes %s from 0 to %s' "$(spell_option "${1#--}" "$2")" \
-      "$(option_name "$1")" "$5" "$3"
+    complain '%s is out of range: %s takes %s from 0 to %s' "`spell_option "${1#--}" "$2"`" \
+      "`option_name "$1"`" "$5" "$3"
     return 1
   fi
 }
@@ -134,7 +137,7 @@ print_out() {
   # message and whose SIGPIPE kills only itself; descriptor 3 carries the
   # standard output into it.
   # shellcheck disable=SC2059 # the caller's format
-  { said=$({ printf "$format" "$@" >&3; } 2>&1); } 2>/dev/null 3>&1
+  { said=`{ printf "$format" "$@" >&3; } 2>&1`; } 2>/dev/null 3>&1
   status=$?
   if [ "$status" -eq 0 ]; then
     return 0
@@ -196,7 +199,7 @@ built() {
 temp_folder() {
   local -n folder_ref=$1
   local parent=${TMPDIR:-/tmp} made where
-  if made=$(mktemp -d -- "$parent/$2.XXXXXX" 2>&1); then
+  if made=`mktemp -d -- "$parent/$2.XXXXXX" 2>&1`; then
     folder_ref=$made
     return
   fi
@@ -355,7 +358,7 @@ on_exit() {
 # of DEMOS_LIB, reads it.
 hanoi_size() {
   local reader
-  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
+  reader=`built read-output "${DEMOS_LIB:-}"` || return 1
   "$reader" size
 }
 
@@ -364,7 +367,7 @@ hanoi_size() {
 # read-output, of DEMOS_LIB, counts them.
 displays() {
   local reader
-  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
+  reader=`built read-output "${DEMOS_LIB:-}"` || return 1
   "$reader" displays "$1"
 }
 
@@ -383,8 +386,8 @@ size_text() {
 # bytes free.
 fits() {
   local answer
-  answer=$(LC_ALL=C awk -v mode=fits -v bytes="$1" -v block="$2" -v free="$3" \
-    -f "${BASH_SOURCE[0]%/*}/sizes.awk") && [ "$answer" = yes ]
+  answer=`LC_ALL=C awk -v mode=fits -v bytes="$1" -v block="$2" -v free="$3" \
+    -f "${BASH_SOURCE[0]%/*}/sizes.awk"` && [ "$answer" = yes ]
 }
 
 # Prints the progress line of a write begun at the time $4 that has written
