@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
@@ -23,7 +24,14 @@ struct Config {
     std::int32_t high;
     int steps;
     int insert_percent;
+    bool empties;  // the run is made to empty the tree and grow it again
 };
+
+void PrintTo(const Config &config, std::ostream *out)
+{
+    *out << "seed " << config.seed << ", keys " << config.low << " to " << config.high << ", "
+         << config.steps << " steps";
+}
 
 std::set<TreeNode *> node_set(TreeNode *root)
 {
@@ -155,21 +163,30 @@ int run(const Config &config)
     return emptied;
 }
 
-TEST(TreeRandomised, InsertionsAndDeletionsKeepTheTreeSound)
+// Each run is a case of its own, so that the runs go side by side.
+class TreeRandomised : public ::testing::TestWithParam<Config> {};
+
+TEST_P(TreeRandomised, InsertionsAndDeletionsKeepTheTreeSound)
 {
-    const Config configs[] = {
-        {1, -8, 8, 4000, 55},   {2, 0, 3, 3000, 50},  // mostly duplicates
-        {3, -50, 50, 3000, 65},                       // larger trees
-        {4, -3, 3, 3000, 45},                         // often empty
-        {5, 0, 0, 1000, 50},                          // one key only, and zero at that
-    };
-    int emptied = 0;
-    for (const Config &config : configs) {
-        SCOPED_TRACE("seed " + std::to_string(config.seed));
-        emptied += run(config);
+    const Config &config = GetParam();
+    const int emptied = run(config);
+    // Deleting the last key, and growing again from the empty tree,
+    // happened in the runs made for it.
+    if (config.empties) {
+        EXPECT_GT(emptied, 0);
     }
-    // Deleting the last key, and growing again from the empty tree, happened.
-    EXPECT_GT(emptied, 0);
 }
+
+// Seed 2: mostly duplicates; seed 3: larger trees; seed 4: often empty;
+// seed 5: one key only, and zero at that.
+INSTANTIATE_TEST_SUITE_P(Runs, TreeRandomised,
+                         ::testing::Values(Config{1, -8, 8, 4000, 55, true},
+                                           Config{2, 0, 3, 3000, 50, false},
+                                           Config{3, -50, 50, 3000, 65, false},
+                                           Config{4, -3, 3, 3000, 45, true},
+                                           Config{5, 0, 0, 1000, 50, true}),
+                         [](const ::testing::TestParamInfo<Config> &info) {
+                             return "Seed" + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
