@@ -420,7 +420,9 @@ END
       if [ "${#checked[@]}" -lt 8 ]; then
         fail "only ${#checked[@]} scripts found: ${checked[*]}"
       fi
-      if ! findings=$(shellcheck -x "${checked[@]}" 2>&1); then
+      # A shellcheck a script, side by side on the machine's cores.
+      if ! findings=$(printf '%s\0' "${checked[@]}" |
+        xargs -0 -n 1 -P "$(nproc 2>/dev/null || echo 2)" shellcheck -x 2>&1); then
         fail "shellcheck: $findings"
       fi
     fi
