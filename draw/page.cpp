@@ -44,7 +44,10 @@ std::string texts(const std::vector<std::string> &list)
 {
     std::string out = "[";
     for (const std::string &text : list) {
-        out += (out.size() > 1 ? "," : "") + json_string(text);
+        if (out.size() > 1) {
+            out += ',';
+        }
+        out += json_string(text);
     }
     return out + "]";
 }
@@ -99,8 +102,9 @@ std::string hanoi_json(const PageRun &run)
                       ",\n\"sortedLines\":" + texts(lists.sorted_lines) + ",\n\"sort\":[";
     for (std::size_t s = 0; s < lists.sort_steps.size(); ++s) {
         const SortStep &step = lists.sort_steps[s];
-        out += (s > 0 ? "," : "") + std::string("[") + std::to_string(step.i) + "," +
-               std::to_string(step.j) + "," + (step.exchanged ? "1" : "0") + "]";
+        out += s > 0 ? ",[" : "[";
+        out += std::to_string(step.i) + "," + std::to_string(step.j);
+        out += step.exchanged ? ",1]" : ",0]";
     }
     out += "],\n\"played\":" + std::string(run.played ? "true" : "false");
     if (run.played) {
@@ -124,12 +128,16 @@ std::string lookups_json(const XorOutput &run)
     std::string out = "[";
     for (std::size_t l = 0; l < run.lookups.size(); ++l) {
         const XorLookup &lookup = run.lookups[l];
-        out += (l > 0 ? "," : "") + std::string("[") + (lookup.of_a ? "1" : "0") + "," +
-               std::to_string(lookup.position) + ",[";
+        out += l > 0 ? ",[" : "[";
+        out += lookup.of_a ? "1," : "0,";
+        out += std::to_string(lookup.position) + ",[";
         for (std::size_t f = 0; f < lookup.found_at.size(); ++f) {
-            out += (f > 0 ? "," : "") + std::to_string(lookup.found_at[f]);
+            if (f > 0) {
+                out += ',';
+            }
+            out += std::to_string(lookup.found_at[f]);
         }
-        out += std::string("],") + (lookup.kept ? "1" : "0") + "]";
+        out += lookup.kept ? "],1]" : "],0]";
     }
     return out + "]";
 }
@@ -139,16 +147,16 @@ std::string bst_json(const PageRun &run)
     std::string out = "{\"lines\":" + texts(run.bst.lines) + ",\n\"steps\":[";
     for (std::size_t s = 0; s < run.bst_walk.size(); ++s) {
         const BstFrame &step = run.bst_walk[s];
-        out += (s > 0 ? ",\n" : "\n") + std::string("{\"text\":") + json_string(step.text) +
-               ",\"tree\":[";
+        out += s > 0 ? ",\n{\"text\":" : "\n{\"text\":";
+        out += json_string(step.text) + ",\"tree\":[";
         for (std::size_t i = 0; i < step.tree.size(); ++i) {
-            out += (i > 0 ? "," : "") + std::string("[") + json_string(step.tree[i].path) + "," +
-                   std::to_string(step.tree[i].key) + "]";
+            out += i > 0 ? ",[" : "[";
+            out += json_string(step.tree[i].path) + "," + std::to_string(step.tree[i].key) + "]";
         }
         out += "],\"marks\":[";
         for (std::size_t i = 0; i < step.marks.size(); ++i) {
-            out += (i > 0 ? "," : "") + std::string("[") + json_string(step.marks[i].first) + "," +
-                   json_string(step.marks[i].second) + "]";
+            out += i > 0 ? ",[" : "[";
+            out += json_string(step.marks[i].first) + "," + json_string(step.marks[i].second) + "]";
         }
         out += "],\"line\":" + std::to_string(step.line) + "}";
     }
