@@ -141,7 +141,10 @@ std::string tower_record(const ShownTower &tower, std::size_t number)
 {
     std::string text = std::to_string(number);
     for (const ShownDisk &disk : tower) {
-        text += " " + std::to_string(disk.data) + ":" + disk.tag;
+        text += ' ';
+        text += std::to_string(disk.data);
+        text += ':';
+        text += disk.tag;
     }
     return text;
 }
