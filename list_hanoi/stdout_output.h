@@ -101,12 +101,6 @@ inline void put_bytes(Output &output, const char *text, std::size_t size)
     end_piece(output);
 }
 
-// A literal, without its zero byte, as one piece.
-template <std::size_t Size> void put_piece(Output &output, const char (&text)[Size])
-{
-    put_bytes(output, text, Size - 1);
-}
-
 // A literal and a line end, as one piece.
 template <std::size_t Size> void put_line(Output &output, const char (&text)[Size])
 {

@@ -126,11 +126,6 @@ std::size_t footer_columns()
     return text_size(kFooterRule);
 }
 
-std::vector<std::string> footer_lines()
-{
-    return {kFooterRule, kTitleLine, kFooterRule, ""};
-}
-
 CellKind read_cell(std::string_view line, std::size_t &at, ShownDisk &disk, std::string &why)
 {
     if (starts(line, at, kFiller)) {

@@ -62,10 +62,6 @@ std::string pointer_text(std::uint64_t address);
 // The footer's columns: its rule's width.
 std::size_t footer_columns();
 
-// The footer's lines, as a display ends: the rule, the title line, the rule
-// and the empty line.
-std::vector<std::string> footer_lines();
-
 // ---- Reading ------------------------------------------------------------------
 
 // What is at a place of a row line.

@@ -1,9 +1,9 @@
 # The installed command's page: installs the build into a scratch prefix
 # whose path holds a blank, draws a three-node run with the installed
 # linked-demos, and plays the page from the disk in headless Chromium
-# (browser/drive.js): the folder holds the page alone, which loads nothing
-# from elsewhere and steps to its last display, the tenth, under the End
-# key. Called by CTest with BUILD_DIR, NODE, DRIVE_JS and CHROMIUM set.
+# (browser/drive.js): the folder holds the page, with the draw's list of
+# it, and the page loads nothing from elsewhere and steps to its last
+# display, the tenth, under the End key. Called by CTest with BUILD_DIR, NODE, DRIVE_JS and CHROMIUM set.
 cmake_minimum_required(VERSION 3.20)
 set(prefix "${BUILD_DIR}/draw install check")
 file(REMOVE_RECURSE "${prefix}")
