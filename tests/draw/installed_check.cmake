@@ -3,7 +3,8 @@
 # linked-demos, and plays the page from the disk in headless Chromium
 # (browser/drive.js): the folder holds the page, with the draw's list of
 # it, and the page loads nothing from elsewhere and steps to its last
-# display, the tenth, under the End key. Called by CTest with BUILD_DIR, NODE, DRIVE_JS and CHROMIUM set.
+# display, the tenth, under the End key. Called by CTest with BUILD_DIR,
+# NODE, DRIVE_JS and CHROMIUM set.
 cmake_minimum_required(VERSION 3.20)
 set(prefix "${BUILD_DIR}/draw install check")
 file(REMOVE_RECURSE "${prefix}")
