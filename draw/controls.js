@@ -34,7 +34,7 @@ export function startPlayer(run, stories, first) {
     $('move-jump').hidden = !story.model;
     if (story.model) {
       $('move').max = story.model.moves;
-      $('move').value = story.model.display(state.index).moves;
+      $('move').value = story.model.display(state.index + 1).moves;
     }
     const hash = `#${story.name}/${state.index + 1}`;
     if (location.hash !== hash) {
@@ -131,7 +131,7 @@ export function startPlayer(run, stories, first) {
     play(false);
     if (state.story.model) {
       const m = Math.max(0, Math.min(state.story.model.moves, Number($('move').value)));
-      show(state.story, state.story.model.displayOfMove(m));
+      show(state.story, state.story.model.displayOfMove(m) - 1);
     }
   });
   window.addEventListener('hashchange', fromHash);

@@ -1,6 +1,7 @@
 // list_hanoi's towers: a frame a display, each computed from the model of
 // the run and the addresses that the run printed, with the display's text,
 // the calls of move_tower that made it, the code that ran and the heap.
+import {cellText, displayLines} from './display_text.js';
 import {hanoiModel} from './hanoi_model.js';
 import {narrow, noteStory, panel, pre, towerName} from './panels.js';
 import {esc, towersSvg} from './views.js';
@@ -38,24 +39,22 @@ export function towersStory(run) {
     ]);
   }
   if (!h.played) {
-    const m = Math.ceil(h.length / 2);
-    const displays = (2n ** BigInt(h.length) + 2n ** BigInt(m) - 2n).toLocaleString('en');
     return noteStory(
       'towers',
-      `This run of ${h.length} nodes writes ${displays} ` +
+      `This run of ${h.length} nodes writes ${grouped(h.displayCount)} ` +
         `tower displays; the player plays runs of at most ${h.limit} nodes, so only the lists ` +
         'and the sort are shown and list_hanoi was stopped after its sorted list.',
       [],
     );
   }
   const n = h.length;
-  const model = hanoiModel(n);
-  const disks = [null, ...h.sorted.map(node => ({data: node.data, tag: node.tag}))];
+  const model = hanoiModel(n, h.schedule);
+  const disks = h.sorted.map(node => ({data: node.data, tag: node.tag}));
   const moveAddress = k =>
     h.addresses[base64Number(h.moves.substr((k - 1) * h.moveWidth, h.moveWidth), h.moveDigits)];
   const addressAfter = (d, m) => {
     const k = model.lastMoveOf(d, m);
-    return k === 0 ? h.sorted[d - 1].self : moveAddress(k);
+    return k === 0 ? h.sorted[d].self : moveAddress(k);
   };
   const diskName = d => `${disks[d].data} ${disks[d].tag}`;
   const source = name =>
@@ -89,29 +88,16 @@ export function towersStory(run) {
         ? code.leafBefore
         : code.leafAfter
       : {before: code.before, after: code.after, first: code.first, second: code.second}[c.step];
-  const cell = (d, m) =>
-    `[${addressAfter(d, m).padStart(14)}] data: [` +
-    `${String(disks[d].data).padStart(4)}] s[${disks[d].tag}]|`;
-  const FILLER = '*'.repeat(33) + '|';
-  const RULE = '-'.repeat(106);
-  const TITLE = [1, 2, 3].map(t => `Tower ${t}`.padEnd(34) + '|').join('');
-
-  function displayLines(towers, m) {
-    const rows = Math.max(...towers.map(t => t.length));
-    const lines = [];
-    for (let r = rows; r >= 1; r--) {
-      lines.push(towers.map(t => (t.length >= r ? cell(t[r - 1], m) : FILLER)).join(''));
-    }
-    return [...lines, RULE, TITLE, RULE, ''];
-  }
+  const cell = (d, m) => cellText(h.format, addressAfter(d, m), disks[d].data, disks[d].tag);
 
   return {
     name: 'towers',
     unit: 'display',
     count: model.displays,
     model,
+    // Frame x shows display x + 1.
     render(x) {
-      const at = model.display(x);
+      const at = model.display(x + 1);
       const m = at.moves;
       const towers = model.stateAfter(m);
       const last = m > 0 ? model.move(m) : null;
@@ -123,7 +109,7 @@ export function towersStory(run) {
             `${towerName(last.to)}.`;
       let repeat = '';
       if (x > 0) {
-        const before = model.display(x - 1);
+        const before = model.display(x);
         if (before.moves === m) {
           const was = before.chain[before.chain.length - 1];
           repeat =
@@ -131,7 +117,7 @@ export function towersStory(run) {
             `${callText(inner)} ${stepText(inner)}, and no disk moved between.`;
         }
       }
-      const lines = displayLines(towers, m);
+      const lines = displayLines(h.format, towers, d => cell(d, m));
       const rows = lines.length - 4;
       // The moved disk's cell: the head of its tower, on the last row line.
       let marked = -1;
@@ -143,7 +129,7 @@ export function towersStory(run) {
           cellFrom +=
             towers[t].length >= rows - marked
               ? cell(towers[t][rows - marked - 1], m).length
-              : FILLER.length;
+              : h.format.filler.length;
         }
         cellTo = cellFrom + cell(last.disk, m).length;
       }
@@ -217,7 +203,7 @@ export function towersStory(run) {
           d => addressAfter(d, m),
           last ? last.from : -1,
           last ? last.to : -1,
-          last ? last.disk : 0,
+          last ? last.disk : -1,
           n,
           label,
           narrow(),
@@ -234,6 +220,11 @@ export function towersStory(run) {
       };
     },
   };
+}
+
+// A count's text with its digits grouped by three ("65,790").
+function grouped(count) {
+  return count.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 }
 
 // The number that `digits` write in base 64, most significant first, each
