@@ -469,21 +469,18 @@ TEST(ExchangeSortReplay, ComparesAndExchangesAsTheSortDoes)
                 EXPECT_EQ(steps[k].j, j);
                 if (steps[k].exchanged) {
                     exchanges.push_back({i, j});
-                    ASSERT_EQ(steps[k].list.size(), n);
                 }
             }
         }
         EXPECT_EQ(exchanges, c.exchanges);
         Contents sorted = c.list;
         EXPECT_EQ(indexed_exchange_sort(sorted), static_cast<long>(c.exchanges.size()));
-        if (!c.exchanges.empty()) {
-            const SortStep &last = *std::find_if(steps.rbegin(), steps.rend(),
-                                                 [](const SortStep &s) { return s.exchanged; });
-            for (std::size_t i = 0; i < n; ++i) {
-                EXPECT_EQ(last.list[i].data, sorted[i].data);
-                EXPECT_EQ(last.list[i].tag, sorted[i].tag);
-                EXPECT_EQ(last.list[i].address, 0x1000 + 0x30 * i) << "a node moved";
-            }
+        const std::vector<ShownDisk> left = exchange_sorted(lines_of(c.list));
+        ASSERT_EQ(left.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(left[i].data, sorted[i].data);
+            EXPECT_EQ(left[i].tag, sorted[i].tag);
+            EXPECT_EQ(left[i].address, 0x1000 + 0x30 * i) << "a node moved";
         }
     }
 }
