@@ -26,7 +26,7 @@ namespace {
 // preload list and library path. A child gets none of them from the caller.
 constexpr const char *kHelperVariables[] = {
     "FIXED_TIME",      "FAIL_ALLOC_AT", "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO", "FAIL_WRITE_SHORT",
-    "FAIL_POLL_ERRNO", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
+    "FAIL_WRITE_FD",   "FAIL_POLL_ERRNO", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
 };
 
 // The name of a NAME=value entry.
