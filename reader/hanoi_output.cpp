@@ -84,10 +84,9 @@ bool read_list_fields(std::string_view line, ListLine &node)
 
 // The most bytes of a list line: its pieces, three addresses, a value and
 // a tag at their widest.
-constexpr std::size_t kListLineRoom = text_size(kLinkOpen) + text_size(kPrevArrow) +
-                                      text_size(kNextArrow) + text_size(kDataLabel) +
-                                      text_size(kTagLabel) + text_size(kListClose) +
-                                      3 * kMostPointerText + kMostValueText + kTagSize;
+constexpr std::size_t kListLineRoom =
+    text_size(kLinkOpen) + text_size(kPrevArrow) + text_size(kNextArrow) + text_size(kDataLabel) +
+    text_size(kTagLabel) + text_size(kListClose) + 3 * kMostPointerText + kMostValueText + kTagSize;
 
 // The line that printf writes for a node's fields, a tag of at most
 // kTagSize bytes.

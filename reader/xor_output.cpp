@@ -39,8 +39,7 @@ bool take_exact(TextInput &input, XorOutput &output, std::string_view expected,
                 const std::string &what, ReadError &error)
 {
     return take_line(
-        input, output, what, [expected](std::string_view line) { return line == expected; },
-        error);
+        input, output, what, [expected](std::string_view line) { return line == expected; }, error);
 }
 
 // Reads one list of three texts.

@@ -23,9 +23,9 @@ struct XorLookup {
     bool kept = false;
 };
 
-// The output's lines as printed (those read, when the reading failed), the texts of A, B and the result (empty
-// when nothing survives: the result's empty head, printed as one empty
-// line), the number of each list's first line, and the lookups in order.
+// The output's lines as printed (those read, when the reading failed), the texts of A, B and the
+// result (empty when nothing survives: the result's empty head, printed as one empty line), the
+// number of each list's first line, and the lookups in order.
 struct XorOutput {
     std::vector<std::string> lines;
     std::vector<std::string> a, b, result;

@@ -267,8 +267,8 @@ const std::vector<Fault> &faults()
         {"an all-filler first row line",
          [](auto &lines, const MadeRun &made) {
              lines.insert(lines.begin() + made.display_line[1] - 1, std::string(33, '*') + "|" +
-                                                                      std::string(33, '*') + "|" +
-                                                                      std::string(33, '*') + "|");
+                                                                        std::string(33, '*') + "|" +
+                                                                        std::string(33, '*') + "|");
              return made.display_line[1];
          },
          "a node cell on the first row line (the tallest tower fills every row line), found "

@@ -84,10 +84,16 @@ TEST(TextInput, HandsOutLinesUpToOneMebibyteAndNamesALongerOne)
          {{1, true}},
          "a line longer than 1 MiB",
          1},
-        {"the longest line with no line end", longest, {{kLongestLine, false}},
-         "the end of the input", 1},
-        {"a longer line with no line end", "a\n" + longer, {{1, true}},
-         "a line longer than 1 MiB", 1},
+        {"the longest line with no line end",
+         longest,
+         {{kLongestLine, false}},
+         "the end of the input",
+         1},
+        {"a longer line with no line end",
+         "a\n" + longer,
+         {{1, true}},
+         "a line longer than 1 MiB",
+         1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
@@ -112,22 +118,24 @@ TEST(Readers, NameALineTooLongAndAReadError)
         std::string text;  // holding a line too long
         long long line;
     } cases[] = {
-        {"list_hanoi", [](TextInput &input, ReadError &error) {
-             return check_hanoi_output(input, error);
-         },
+        {"list_hanoi",
+         [](TextInput &input, ReadError &error) { return check_hanoi_output(input, error); },
          "Generated linked list (method of head)\n" + longer + "\n", 2},
-        {"list_xor", [](TextInput &input, ReadError &error) {
+        {"list_xor",
+         [](TextInput &input, ReadError &error) {
              XorOutput output;
              return read_xor_output(input, output, error);
          },
          "Begin arrays:\nab\n" + longer + "\n", 3},
-        {"bst_demo", [](TextInput &input, ReadError &error) {
+        {"bst_demo",
+         [](TextInput &input, ReadError &error) {
              BstOutput output;
              return read_bst_output(input, output, error);
          },
          "65 \n" + longer + "\n", 2},
         // After the last line: the output is not taken as whole.
-        {"bst_demo, after its end", [](TextInput &input, ReadError &error) {
+        {"bst_demo, after its end",
+         [](TextInput &input, ReadError &error) {
              BstOutput output;
              return read_bst_output(input, output, error);
          },

@@ -72,7 +72,8 @@ MadeRun made_run(const Contents &generated)
     lines = made_lists(generated, sorted);
     // The sorted list's lines close the lists: a line a node and the rule,
     // or the empty list's one line.
-    run.sorted_line = static_cast<long>(lines.size() - (sorted.empty() ? 1 : sorted.size() + 1)) + 1;
+    run.sorted_line =
+        static_cast<long>(lines.size() - (sorted.empty() ? 1 : sorted.size() + 1)) + 1;
     if (sorted.empty()) {
         run.text = text_of(lines) + "No linked list";
         lines.emplace_back("No linked list");

@@ -2,9 +2,11 @@
 // or to another descriptor, fail, and poll fail, as the sinks of the
 // programs can.
 //
-//   FAIL_WRITE_FD=<d>             the descriptor whose writes are counted and
-//                                 failed, 1 by default: one that the program
-//                                 opens itself, such as the file it writes;
+//   FAIL_WRITE_FD=<d>|next        the descriptor whose writes are counted and
+//                                 failed, 1 by default; `next`: the lowest one
+//                                 free when the program starts, which its
+//                                 first open takes (and any later open made
+//                                 once the files before are closed);
 //   FAIL_WRITE_AT=<k>[,<k2>...]   the writes to fail, counted from 1 (at most
 //                                 four, in rising order);
 //   FAIL_WRITE_ERRNO=<e>[,<e2>]   the error of each, in the same order: a name
@@ -61,8 +63,8 @@ struct Injector {
     int error[kMostFailures] = {EIO, EIO, EIO, EIO};  // the errno of each
     int failures = 0;                                 // the writes named
     long seen = 0;                                    // writes to the descriptor so far
-    int fd = STDOUT_FILENO;   // the descriptor whose writes are trapped
-    int relay = -1;           // a copy of it that the other writes go to
+    int fd = STDOUT_FILENO;                           // the descriptor whose writes are trapped
+    int relay = -1;                                   // a copy of it that the other writes go to
     long short_bytes = -1;    // 0 or more: the k-th write writes this many bytes at most
     bool found_full = false;  // a write has answered EAGAIN
     int poll_error = 0;       // above 0: every poll fails with it
@@ -358,7 +360,8 @@ __attribute__((constructor)) void start_injector()
     state.short_bytes = short_bytes != nullptr ? std::strtol(short_bytes, nullptr, 10) : -1;
     const char *poll_error = std::getenv("FAIL_POLL_ERRNO");
     const char *fd = std::getenv("FAIL_WRITE_FD");
-    if (fd != nullptr) {
+    const bool next_fd = fd != nullptr && std::strcmp(fd, "next") == 0;
+    if (fd != nullptr && !next_fd) {
         char *end = nullptr;
         const long value = std::strtol(fd, &end, 10);
         if (end == fd || *end != '\0' || value < 0 || value > 99) {
@@ -377,6 +380,18 @@ __attribute__((constructor)) void start_injector()
             return;
         }
     }
+    // The descriptor that `next` names is held until the note that the
+    // library loaded is made, so that the note's own file does not take it.
+    int held = -1;
+    if (next_fd) {
+        held = fcntl(STDERR_FILENO, F_DUPFD, 3);
+        if (held < 0) {
+            note_preload("fail_write: no free descriptor for FAIL_WRITE_FD=next: ",
+                         std::strerror(errno));
+            return;
+        }
+        state.fd = held;
+    }
     if (fails_a_write(state) || state.poll_error > 0) {
         // A closed descriptor 1 leaves no copy; the writes then fail with
         // EBADF as they would. Another descriptor is copied at its first
@@ -386,10 +401,16 @@ __attribute__((constructor)) void start_injector()
         }
         if (!trap_writes(state.fd, state.poll_error > 0)) {
             note_preload("fail_write: cannot trap writes: ", std::strerror(errno));
+            if (held >= 0) {
+                close(held);
+            }
             return;
         }
     }
     note_loaded("fail_write");
+    if (held >= 0) {
+        close(held);
+    }
 }
 
 }  // namespace
