@@ -455,7 +455,7 @@ void exchange_sort(std::vector<ShownDisk> &list, std::vector<SortStep> *steps)
 {
     const int n = static_cast<int>(list.size());
     if (steps != nullptr) {
-        steps->reserve(steps->size() + list.size() * (list.size() > 0 ? list.size() - 1 : 0) / 2);
+        steps->reserve(steps->size() + (list.empty() ? 0 : list.size() * (list.size() - 1) / 2));
     }
     for (int i = 0; i + 1 < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
