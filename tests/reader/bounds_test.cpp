@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -125,33 +124,16 @@ TEST(WriteLoop, ReadOutputAndTheDrawerWriteAsThePrograms)
         {"draw-pictures", DRAW_PICTURES_BIN, draw_args(page_folder), outputs().hanoi_file, 3, 1,
          "cannot write " + page + ": "},
     };
-    const struct {
-        const char *why;
-        std::function<void(RunOptions &)> inject;
-        int error;  // 0: the whole output is written
-        std::vector<std::string> notes;
-    } cases[] = {
-        {"the first write takes nothing",
-         [](RunOptions &options) { add_short_write(options, 1, 0); },
-         EIO,
-         {"fail_write: short write 1 of 0 bytes"}},
-        {"the wait for room fails",
-         [](RunOptions &options) {
-             add_write_failure(options, 1, "EAGAIN");
-             add_poll_failure(options, "ENOMEM");
-         },
-         ENOMEM,
-         {"fail_write: failed write 1 with errno " + std::to_string(EAGAIN),
-          "fail_write: failed poll 1 with errno " + std::to_string(ENOMEM)}},
-        {"three bytes taken of the first write",
-         [](RunOptions &options) { add_short_write(options, 1, 3); },
-         0,
-         {"fail_write: short write 1 of 3 bytes"}},
-        {"the first write interrupted",
-         [](RunOptions &options) { add_write_failure(options, 1, "EINTR"); },
-         0,
-         {"fail_write: failed write 1 with errno " + std::to_string(EINTR)}},
-    };
+    // The writes that must fail the run, then two that must not.
+    std::vector<FailingWrite> cases = failing_writes();
+    cases.push_back({"three bytes taken of the first write",
+                     [](RunOptions &options) { add_short_write(options, 1, 3); },
+                     0,
+                     {"fail_write: short write 1 of 3 bytes"}});
+    cases.push_back({"the first write interrupted",
+                     [](RunOptions &options) { add_write_failure(options, 1, "EINTR"); },
+                     0,
+                     {"fail_write: failed write 1 with errno " + std::to_string(EINTR)}});
     for (const auto &program : programs) {
         RunOptions plain = with_input(program.args, program.input);
         if (program.input.empty()) {
@@ -163,7 +145,7 @@ TEST(WriteLoop, ReadOutputAndTheDrawerWriteAsThePrograms)
         ASSERT_EQ(whole.status, 0) << describe(whole);
         const std::string written = program.descriptor == 1 ? whole.out : whole_file(page);
         ASSERT_FALSE(written.empty());
-        for (const auto &c : cases) {
+        for (const FailingWrite &c : cases) {
             SCOPED_TRACE(std::string(program.name) + ": " + c.why);
             RunOptions options = plain;
             c.inject(options);
@@ -174,7 +156,7 @@ TEST(WriteLoop, ReadOutputAndTheDrawerWriteAsThePrograms)
             const RunResult run = run_program(program.path, options);
             ASSERT_TRUE(run.exited) << describe(run);
             EXPECT_EQ(run.notes, c.notes);
-            if (c.error != 0) {
+            if (c.error != 0) {  // 0: the whole output is written
                 EXPECT_EQ(run.status, program.failed_status);
                 EXPECT_EQ(run.err, program.failure + std::strerror(c.error) + "\n");
                 continue;
