@@ -65,11 +65,6 @@ TextInput fd_input(int fd)
 
 bool next_line(TextInput &input, std::string_view &line, bool &ended)
 {
-    line = {};
-    ended = false;
-    if (input.overlong) {
-        return false;
-    }
     std::size_t searched = 0;
     for (;;) {
         // A line end further than one byte past the longest line makes the
@@ -95,10 +90,14 @@ bool next_line(TextInput &input, std::string_view &line, bool &ended)
         }
     }
     if (input.size > kLongestLine) {
+        // Nothing more is handed out: the input ends at this line.
         input.overlong = true;
-        return false;
+        input.ended = true;
+        input.size = 0;
     }
     if (input.size == 0) {
+        line = {};
+        ended = false;
         return false;
     }
     line = std::string_view(input.data, input.size);
