@@ -251,6 +251,10 @@ TEST(Bounds, EveryModeReadsInBoundedMemory)
          1,
          "read-output: " + hanoi_line_1 + "\"y\"\n"},
         {READ_OUTPUT_BIN, {"size"}, short_lines, 1, "read-output: " + hanoi_line_1 + "\"y\"\n"},
+        // The watch tells its refusal in its error record, on standard output.
+        {READ_OUTPUT_BIN, {"watch"}, short_lines, 1, ""},
+        {DRAW_PICTURES_BIN, draw, short_lines, 1,
+         "list_hanoi's output: " + hanoi_line_1 + "\"y\"\n"},
         {READ_OUTPUT_BIN,
          {"check", "list_xor"},
          one_line,
