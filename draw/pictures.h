@@ -28,7 +28,9 @@ struct PlayedRun {
 
 // Reads every display after the lists with `reader` (started on `input` by
 // start_hanoi_reading), each checked by the reader, to the end of the
-// output. False, with `error`, on the first display that does not fit.
+// output, which follows the run's last display. False, with `error` (the
+// reader's), on the first display that does not fit or at an output that
+// does not end after the last.
 bool play_displays(TextInput &input, HanoiReader &reader, PlayedRun &run, ReadError &error);
 
 // A tree node of a frame, named by its path from the root ("" for the
