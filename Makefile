@@ -176,13 +176,15 @@ endef
 # in $(ASAN_BUILD_DIR) (the unit tests and the instrumented programs), the
 # two builds sharing JOBS jobs; then runs both through CTest, side by side,
 # each with JOBS jobs. Each build's and each run's output is shown whole
-# once it ends (make's --output-sync). Ends with both runs' counts, and
+# once it ends (make's --output-sync). The browser tests are required: a
+# missing node, chromium or playwright-core stops the configure, where a
+# plain CMake build skips them. Ends with both runs' counts, and
 # fails when either build or run failed. check is the same.
 test:
 	$(call same_compiler,"$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)",$@)
 	$(NEEDS) test
 	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
-	  -DDEMOS_WERROR=ON
+	  -DDEMOS_WERROR=ON -DDEMOS_REQUIRE_BROWSER=ON
 	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
 	@echo "make test: building $(TEST_BUILD_DIR) and $(ASAN_BUILD_DIR) side by side;" \
@@ -224,7 +226,7 @@ coverage:
 	$(call same_compiler,"$(COVERAGE_BUILD_DIR)",$@)
 	$(NEEDS) coverage
 	$(CMAKE) -S . -B "$(COVERAGE_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON
+	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON -DDEMOS_REQUIRE_BROWSER=ON
 	$(CMAKE) --build "$(COVERAGE_BUILD_DIR)" -j $(JOBS)
 	find "$(COVERAGE_BUILD_DIR)" -name '*.gcda' -delete
 	cd "$(COVERAGE_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
