@@ -30,7 +30,8 @@ std::string browser_missing()
     }
     const fs::path modules = fs::path(DRIVE_JS).parent_path();
     if (!fs::exists(modules / "node_modules" / "playwright-core" / "package.json")) {
-        missing += "\n  the npm package playwright-core: npm ci --prefix '" + modules.string() + "'";
+        missing +=
+            "\n  the npm package playwright-core: npm ci --prefix '" + modules.string() + "'";
     }
     return missing;
 }
@@ -42,8 +43,8 @@ struct BrowserGate : testing::EmptyTestEventListener {
         if (missing.empty()) {
             return;
         }
-        const std::string reason = "the browser tests need" + missing +
-                                   "\n(scripts/prerequisites test installs them all)";
+        const std::string reason =
+            "the browser tests need" + missing + "\n(scripts/prerequisites test installs them all)";
         if (BROWSER_REQUIRED) {
             GTEST_FAIL() << reason;
         }
