@@ -111,14 +111,13 @@ void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3);
 // frees the old head, so at most one node more than the towers hold is live.
 // The value travels as its low 32 bits, sign-extended. *source must hold at
 // least n nodes. Each of the six variables designates its tower by the
-// tower's head: one holding a node that has a node before it is cut from
-// that node first, so that the nodes before stay a list of their own, ending
-// at the node before, which the run neither shows nor changes further.
-// A run of n >= 1 returns with all its text written and
-// stdout's stream flushed (status 4 on a failed write, as above). A node
-// that cannot be allocated for a move ends the process as adv_add_head
-// does, after the displays shown so far are written. A negative n does
-// nothing at all.
+// tower's head: a run of n >= 1 given a node that has a node before it first
+// cuts the list there, so that the nodes before stay a list of their own,
+// ending at the node before, which the run neither shows nor changes
+// further. A run of n >= 1 returns with all its text written and stdout's
+// stream flushed (status 4 on a failed write, as above). A node that cannot
+// be allocated for a move ends the process as adv_add_head does, after the
+// displays shown so far are written. A negative n does nothing at all.
 // n == 0 prints "No linked list", with no line end, and ends the process
 // with status 6, after "list_hanoi: write error: <description>" on standard
 // error when that text could not be written.
