@@ -136,7 +136,7 @@ help:
 	  'PREFIX=dir' 'install: the folder to install under (now '$(call shell_word,$(PREFIX))')' \
 	  'DESTDIR=dir' 'install, uninstall: a folder that the install goes below, PREFIX and all' \
 	  'CXX=compiler' 'every build: the C++ compiler (g++ or clang++); a build folder keeps its first' \
-	  'BUILD_TYPE=type' 'test: the CMake build type, RelWithDebInfo, Release or Debug (now '$(call shell_word,$(BUILD_TYPE))')' \
+	  'BUILD_TYPE=type' 'test, lint: the CMake build type, RelWithDebInfo, Release or Debug (now '$(call shell_word,$(BUILD_TYPE))')' \
 	  'GCOV=command' 'coverage: the gcov of the compiler (now '$(call shell_word,$(GCOV))')' \
 	  'JOBS=n' 'every build and test run: the jobs at once (now '$(call shell_word,$(JOBS))')' \
 	  'INSTALL=no' 'every target: installs no missing package, names the command that does' \
@@ -176,13 +176,15 @@ endef
 # in $(ASAN_BUILD_DIR) (the unit tests and the instrumented programs), the
 # two builds sharing JOBS jobs; then runs both through CTest, side by side,
 # each with JOBS jobs. Each build's and each run's output is shown whole
-# once it ends (make's --output-sync). Ends with both runs' counts, and
+# once it ends (make's --output-sync). The browser tests are required: a
+# missing node, chromium or playwright-core stops the configure, where a
+# plain CMake build skips them. Ends with both runs' counts, and
 # fails when either build or run failed. check is the same.
 test:
 	$(call same_compiler,"$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)",$@)
 	$(NEEDS) test
 	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
-	  -DDEMOS_WERROR=ON
+	  -DDEMOS_WERROR=ON -DDEMOS_REQUIRE_BROWSER=ON
 	$(CMAKE) -S . -B "$(ASAN_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
 	  -DDEMOS_WERROR=ON -DDEMOS_SANITIZE=ON
 	@echo "make test: building $(TEST_BUILD_DIR) and $(ASAN_BUILD_DIR) side by side;" \
@@ -224,7 +226,7 @@ coverage:
 	$(call same_compiler,"$(COVERAGE_BUILD_DIR)",$@)
 	$(NEEDS) coverage
 	$(CMAKE) -S . -B "$(COVERAGE_BUILD_DIR)" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON
+	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON -DDEMOS_REQUIRE_BROWSER=ON
 	$(CMAKE) --build "$(COVERAGE_BUILD_DIR)" -j $(JOBS)
 	find "$(COVERAGE_BUILD_DIR)" -name '*.gcda' -delete
 	cd "$(COVERAGE_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
@@ -337,13 +339,28 @@ SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=ba
 # any finding fails. clang-tidy's
 # count of the warnings it passed over in each file ("N warnings generated.")
 # is not shown; everything else it says is.
+#
+# clang-tidy reads the compile commands of the test build, configured as
+# make test configures it, once the headers that the build generates exist
+# (draw-pictures builds the page's assets), in a copy in
+# $(TEST_BUILD_DIR)/lint without GCC's LTO flags (-ffat-lto-objects,
+# -fno-fat-lto-objects), which clang does not take.
+LINT_DATABASE = $(TEST_BUILD_DIR)/lint
+define lint_database
+	$(CMAKE) --build "$(TEST_BUILD_DIR)" --target draw-pictures -j $(JOBS)
+	mkdir -p "$(LINT_DATABASE)"
+	sed -E 's/ -f(no-)?fat-lto-objects\b//g' "$(TEST_BUILD_DIR)/compile_commands.json" \
+	  >"$(LINT_DATABASE)/compile_commands.json"
+endef
 lint: SHELL := /bin/bash
 lint: .SHELLFLAGS := -o pipefail -c
 lint:
 	$(call same_compiler,"$(TEST_BUILD_DIR)",$@)
 	$(NEEDS) lint
-	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DBUILD_TESTING=ON -DDEMOS_WERROR=ON
-	{ clang-tidy -p "$(TEST_BUILD_DIR)" --quiet $(PROGRAM_SOURCES) 2>&1 >&3 3>&- | \
+	$(CMAKE) -S . -B "$(TEST_BUILD_DIR)" -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=ON \
+	  -DDEMOS_WERROR=ON
+	$(lint_database)
+	{ clang-tidy -p "$(LINT_DATABASE)" --quiet $(PROGRAM_SOURCES) 2>&1 >&3 3>&- | \
 	  { grep -vxE '[0-9]+ warnings? generated\.' || true; } >&2 3>&-; } 3>&1
 	cppcheck --enable=warning,style,performance,portability --std=c++20 --inline-suppr \
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \

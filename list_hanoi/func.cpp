@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -249,6 +250,17 @@ void move_tower(HanoiRun &run, std::int32_t n, TaggedNode **source, TaggedNode *
     move_tower(run, n - 1, spare, destination, source);
 }
 
+// Makes the node of `tower` its tower's head: the nodes before it, if any,
+// end at the node before.
+void cut_before(TaggedNode **tower)
+{
+    TaggedNode *head = *tower;
+    if (head != nullptr && head->prev != nullptr) {
+        head->prev->next = nullptr;
+        head->prev = nullptr;
+    }
+}
+
 }  // namespace
 
 void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, TaggedNode **spare,
@@ -265,6 +277,9 @@ void hanoi_tower(std::int32_t n, TaggedNode **source, TaggedNode **destination, 
         commit(output, put_text(room_for(output, text_size(kNoList)), kNoList));
         write_pending_or_exit(output, 6);
         std::exit(6);
+    }
+    for (TaggedNode **tower : {source, destination, spare, tower1, tower2, tower3}) {
+        cut_before(tower);
     }
     HanoiRun run{.tower = {tower1, tower2, tower3}, .display = {}};
     start_run_display(run.display, run.tower, source, destination, spare);

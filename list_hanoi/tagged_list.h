@@ -85,6 +85,11 @@ std::int32_t max(std::int32_t first, std::int32_t second);
 // write that takes nothing, a failed wait or a failure that stdout's stream
 // reports ends the process with status 4 after "list_hanoi: write error:
 // <description>" on standard error; nothing more is written or computed.
+// The stream reports the failure of any earlier write or flush of it, the
+// caller's own included, until clearerr: printextra, printftof and
+// hanoi_tower then write nothing, and the description is that of errno as
+// the call finds it (the failed call's own when nothing has set errno
+// since), or none, "list_hanoi: write error", when errno is 0.
 
 // Writes one cell of a display row and returns the tower's cursor for the
 // next row: with count >= row and count != 0, the node cell
@@ -94,8 +99,9 @@ TaggedNode *printextra(TaggedNode *cursor, std::int32_t count, std::int32_t row)
 
 // Writes one display of three towers given by their heads (each may be null):
 // one row line for each level of the tallest tower, each tower bottom-aligned
-// with its tail on top, then the three-line footer and an empty line. Reads
-// the towers only and allocates nothing; status 4 on a failed write.
+// with its tail on top, then the three-line footer and an empty line. A tower
+// given by another node of its list shows that whole list, as length counts
+// it. Reads the towers only and allocates nothing; status 4 on a failed write.
 void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3);
 
 // Moves the top n nodes of *source onto *destination by the recursive Towers
@@ -104,11 +110,14 @@ void printftof(TaggedNode *tower1, TaggedNode *tower2, TaggedNode *tower3);
 // run. A move puts a copy of the source's head on the destination before it
 // frees the old head, so at most one node more than the towers hold is live.
 // The value travels as its low 32 bits, sign-extended. *source must hold at
-// least n nodes. A run of n >= 1 returns with all its text written and
-// stdout's stream flushed (status 4 on a failed write, as above). A node
-// that cannot be allocated for a move ends the process as adv_add_head
-// does, after the displays shown so far are written. A negative n does
-// nothing at all.
+// least n nodes. Each of the six variables designates its tower by the
+// tower's head: a run of n >= 1 given a node that has a node before it first
+// cuts the list there, so that the nodes before stay a list of their own,
+// ending at the node before, which the run neither shows nor changes
+// further. A run of n >= 1 returns with all its text written and stdout's
+// stream flushed (status 4 on a failed write, as above). A node that cannot
+// be allocated for a move ends the process as adv_add_head does, after the
+// displays shown so far are written. A negative n does nothing at all.
 // n == 0 prints "No linked list", with no line end, and ends the process
 // with status 6, after "list_hanoi: write error: <description>" on standard
 // error when that text could not be written.

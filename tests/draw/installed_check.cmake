@@ -4,8 +4,30 @@
 # (browser/drive.js): the folder holds the page, with the draw's list of
 # it, and the page loads nothing from elsewhere and steps to its last
 # display, the tenth, under the End key. Called by CTest with BUILD_DIR,
-# NODE, DRIVE_JS and CHROMIUM set.
+# NODE, DRIVE_JS, CHROMIUM and REQUIRED set: without node, chromium or the
+# npm package playwright-core beside DRIVE_JS, the test is skipped, or
+# fails when REQUIRED is on.
 cmake_minimum_required(VERSION 3.20)
+get_filename_component(modules "${DRIVE_JS}" DIRECTORY)
+set(missing)
+foreach(program NODE CHROMIUM)
+  if(NOT ${program} OR NOT EXISTS "${${program}}")
+    string(TOLOWER ${program} name)
+    list(APPEND missing ${name})
+  endif()
+endforeach()
+if(NOT EXISTS "${modules}/node_modules/playwright-core/package.json")
+  list(APPEND missing "playwright-core (npm ci --prefix '${modules}')")
+endif()
+if(missing)
+  list(JOIN missing ", " missing)
+  set(reason "the installed page's test needs ${missing}; scripts/prerequisites test installs them")
+  if(REQUIRED)
+    message(FATAL_ERROR "${reason}")
+  endif()
+  message("skipped: ${reason}")
+  return()
+endif()
 set(prefix "${BUILD_DIR}/draw install check")
 file(REMOVE_RECURSE "${prefix}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${prefix}"

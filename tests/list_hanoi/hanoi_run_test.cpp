@@ -264,6 +264,95 @@ TEST(HanoiRun, ASpareThatIsNotShownLeavesTheShownTowersRight)
     free_list(t3);
 }
 
+// A run of n disks from tower `source` to `destination` (the third the
+// spare) on towers of `start`, where the list of tower i holds the nodes of
+// `before[i]` ahead of its head and its variable the node after them.
+struct CutRun {
+    std::vector<Towers> shown;  // the displays, without addresses
+    Towers final_towers;
+    Towers cut_off;  // the lists of the nodes before, after the run
+};
+
+CutRun run_with_nodes_before(const Towers &start, const Towers &before, int n, int source,
+                             int destination)
+{
+    std::array<TaggedNode *, 3> lists{};
+    std::array<TaggedNode *, 3> towers{};
+    std::array<TaggedNode *, 3> last_before{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Contents all = before[i];
+        all.insert(all.end(), start[i].begin(), start[i].end());
+        lists[i] = make_list(all);
+        towers[i] = lists[i];
+        for (std::size_t k = 0; k < before[i].size(); ++k) {
+            last_before[i] = towers[i];
+            towers[i] = towers[i]->next;
+        }
+    }
+    const int spare = 3 - source - destination;
+    const std::string out = capture_stdout([&] {
+        hanoi_tower(n, &towers[static_cast<std::size_t>(source)],
+                    &towers[static_cast<std::size_t>(destination)],
+                    &towers[static_cast<std::size_t>(spare)], &towers[0], &towers[1], &towers[2]);
+    });
+    CutRun run;
+    std::vector<ShownTowers> displays;
+    EXPECT_TRUE(parse_displays(out, displays));
+    for (const ShownTowers &display : displays) {
+        run.shown.push_back(without_addresses(display));
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (last_before[i] != nullptr) {
+            // A list that still runs into the tower is not walked: its next
+            // node may have been freed.
+            EXPECT_EQ(nullptr, last_before[i]->next) << "tower " << i + 1 << " was not cut";
+            if (last_before[i]->next == nullptr) {
+                EXPECT_TRUE(links_ok(lists[i]));
+                run.cut_off[i] = contents_of(lists[i]);
+                free_list(lists[i]);
+            }
+        }
+        EXPECT_TRUE(links_ok(towers[i]));
+        run.final_towers[i] = contents_of(towers[i]);
+        free_list(towers[i]);
+    }
+    return run;
+}
+
+TEST(HanoiRun, ATowerGivenByANodeAfterItsListsFirstIsCutThere)
+{
+    // A variable holding a node that has nodes before it: the run is that of
+    // the tower from the node on alone, and the nodes before end at the node
+    // before, not at a node that a move freed. Without the cut the first
+    // display shows them on the tower, and the node before keeps its link
+    // to the freed head.
+    const Disk d1{1, "D1"}, d2{2, "D2"}, e0{5, "E0"}, e1{6, "E1"}, e2{7, "E2"};
+    using C = Contents;
+    const struct {
+        const char *why;
+        Towers start, before;
+        int n, source, destination;
+    } cases[] = {
+        {"the source after one node", {C{d1, d2}, C{}, C{}}, {C{e0}, C{}, C{}}, 2, 0, 2},
+        {"the source after two, some disks left",
+         {C{d1, d2, e2}, C{}, C{}},
+         {C{e0, e1}, C{}, C{}},
+         2,
+         0,
+         2},
+        {"the destination after one node", {C{d1}, C{}, C{e1}}, {C{}, C{}, C{e0}}, 1, 0, 2},
+        {"the spare after one node", {C{d1, d2}, C{e1}, C{}}, {C{}, C{e0}, C{}}, 2, 0, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        const CutRun alone = run_with_nodes_before(c.start, {}, c.n, c.source, c.destination);
+        const CutRun cut = run_with_nodes_before(c.start, c.before, c.n, c.source, c.destination);
+        EXPECT_EQ(alone.shown, cut.shown);
+        EXPECT_EQ(alone.final_towers, cut.final_towers);
+        EXPECT_EQ(c.before, cut.cut_off);
+    }
+}
+
 TEST(HanoiRun, ANodeChangedBetweenRunsIsShownAsItIsNow)
 {
     // The first run moves the top disk away and leaves the bottom one; both

@@ -258,6 +258,58 @@ TEST(TowerDisplay, ALoneDisplayAndCellStandInStdoutsStreamInOrder)
     free_list(node);
 }
 
+TEST(TowerDisplay, ATowerGivenByAnyNodeOfItsListShowsTheWholeList)
+{
+    // The count is the whole list's and the cursor starts at its tail: a
+    // count from the given node on, or a walk that stopped at it, would show
+    // fewer rows than the list has.
+    TaggedNode *list = make_list({{1, "HEAD"}, {2, "MIDDLE"}, {3, "TAIL"}});
+    const std::vector<TaggedNode *> n = nodes_of(list);
+    const std::string whole = row(node_cell(n[2]), kFiller, kFiller) +
+                              row(node_cell(n[1]), kFiller, kFiller) +
+                              row(node_cell(n[0]), kFiller, kFiller) + footer();
+    const Contents before = contents_of(list);
+    for (std::size_t given = 0; given < n.size(); ++given) {
+        SCOPED_TRACE("tower given by node " + std::to_string(given + 1));
+        EXPECT_EQ(whole, capture_stdout([&] { printftof(n[given], nullptr, nullptr); }));
+        EXPECT_EQ(row(kFiller, kFiller, node_cell(n[2])) + row(kFiller, kFiller, node_cell(n[1])) +
+                      row(kFiller, kFiller, node_cell(n[0])) + footer(),
+                  capture_stdout([&] { printftof(nullptr, nullptr, n[given]); }));
+        EXPECT_TRUE(links_ok(list));
+        EXPECT_EQ(before, contents_of(list));
+    }
+    free_list(list);
+}
+
+TEST(TowerDisplay, CellsAndDisplaysAroundAHanoiRunStandInOrder)
+{
+    // hanoi_tower writes to the descriptor itself: what stdout's stream
+    // holds before it must be flushed first, and its own text written
+    // before it returns, so that the text through the stream after it
+    // follows it. One disk, shown on Tower 1, then on Tower 3.
+    TaggedNode *cell_node = make_list({{7, "CELL"}});
+    TaggedNode *t1 = make_list({{1, "DISK"}});
+    TaggedNode *t2 = nullptr;
+    TaggedNode *t3 = nullptr;
+    const std::string before_run = node_cell(t1);
+    const std::string text = capture_stdout([&] {
+        std::printf("<1>");
+        printextra(cell_node, 1, 1);
+        printftof(t1, t2, t3);
+        hanoi_tower(1, &t1, &t3, &t2, &t1, &t2, &t3);
+        std::printf("<2>");
+        printextra(t3, 1, 1);
+        printftof(t1, t2, t3);
+    });
+    ASSERT_NE(nullptr, t3);
+    const std::string start = row(before_run, kFiller, kFiller) + footer();
+    const std::string moved = row(kFiller, kFiller, node_cell(t3)) + footer();
+    EXPECT_EQ("<1>" + node_cell(cell_node) + start + start + moved + "<2>" + node_cell(t3) + moved,
+              text);
+    free_list(cell_node);
+    free_list(t3);
+}
+
 TEST(TowerDisplay, TallDisplaysAreWrittenWholeWhereverTheBufferEnds)
 {
     // A display gathers in a buffer of kDisplayStreamWrite bytes before it is
