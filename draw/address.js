@@ -1,10 +1,11 @@
 // The page's address names the frame shown ("#towers/17": the towers'
 // display 17; "#bst": bst_demo's first step). Browsers drop calls of
-// history.replaceState made faster than they allow (Chromium: about 200 in
-// 10 s), so the writer keeps at most one a `gap` of milliseconds, always
-// writes the last frame asked for once the gap has passed, writes at once
-// when flushed (when play pauses or stops), and writes again when the
-// address read back is not the one written.
+// history.replaceState made faster than they allow (Chromium: 200 in 10 s),
+// so the writer writes at once while fewer than `burst` writes were made in
+// the last `window` milliseconds and at most one a `gap` otherwise; the
+// last frame asked for is always written, at once when flushed (when play
+// pauses or stops), and written again when the address read back is not
+// the one written. At most burst + window / gap writes fall in any window.
 
 // The story name and frame index (from 0) of `hash`, or null when it names
 // none of `names`. A frame number below 1 gives the first frame; one past
@@ -18,11 +19,27 @@ export function parseHash(hash, names) {
 }
 
 // `io` holds replace(hash), read() (the address's hash now), now() in
-// milliseconds, and setTimer(callback, ms) / clearTimer(id).
-export function makeHashWriter(io, gap) {
+// milliseconds, and setTimer(callback, ms) / clearTimer(id); `limits` holds
+// gap, burst and window.
+export function makeHashWriter(io, {gap, burst, window}) {
   let pending = null;
-  let last = -Infinity;
   let timer = null;
+  const made = [];  // the times of the writes within the window
+
+  function recent() {
+    while (made.length > 0 && made[0] <= io.now() - window) {
+      made.shift();
+    }
+    return made.length;
+  }
+
+  // The time from now until a write may go.
+  function wait() {
+    if (recent() < burst) {
+      return 0;
+    }
+    return Math.max(0, made[made.length - 1] + gap - io.now());
+  }
 
   function commit() {
     timer = null;
@@ -32,26 +49,27 @@ export function makeHashWriter(io, gap) {
     const wanted = pending;
     if (io.read() !== wanted) {
       io.replace(wanted);
-      last = io.now();
+      made.push(io.now());
     }
     if (io.read() === wanted) {
       pending = null;
     } else {
-      later();
+      later(gap);
     }
   }
 
-  function later() {
+  // Commits once the rate allows and at least `least` ms from now.
+  function later(least = 0) {
     if (timer === null) {
-      timer = io.setTimer(commit, Math.max(0, last + gap - io.now()));
+      timer = io.setTimer(commit, Math.max(wait(), least));
     }
   }
 
-  // Asks for `hash`: written now when the gap since the last write has
-  // passed, else once it has.
+  // Asks for `hash`: written now when the rate allows, else as soon as it
+  // does.
   function write(hash) {
     pending = hash;
-    if (timer === null && io.now() - last >= gap) {
+    if (timer === null && wait() === 0) {
       commit();
     } else {
       later();

@@ -62,36 +62,49 @@ function fakeIo(drops = () => false) {
   return io;
 }
 
-test('at most one write a gap, the last one kept', () => {
+const limits = {gap: 250, burst: 120, window: 10000};
+
+test('writes at once within the burst, then one a gap, the last one kept', () => {
   const io = fakeIo();
-  const w = makeHashWriter(io, 250);
-  // 60 frames a second for 3 s: 180 asks.
-  for (let i = 1; i <= 180; i++) {
+  const w = makeHashWriter(io, limits);
+  // 60 frames a second for 20 s: 1200 asks.
+  let late = 0;
+  for (let i = 1; i <= 1200; i++) {
     w.write(`#towers/${i}`);
+    if (i <= limits.burst) {
+      assert.equal(io.hash, `#towers/${i}`, 'within the burst: written at once');
+    }
+    late += io.hash === `#towers/${i}` ? 0 : 1;
     io.advance(1000 / 60);
   }
+  assert.ok(late > 0, 'past the burst, some asks wait');
   io.advance(1000);
-  assert.equal(io.hash, '#towers/180');
-  for (let i = 1; i < io.calls.length; i++) {
-    assert.ok(io.calls[i][0] - io.calls[i - 1][0] >= 250 - 1e-9, `write ${i} too soon`);
+  assert.equal(io.hash, '#towers/1200');
+  // Chromium's limit: no more than 200 in any 10 s.
+  for (const [start] of io.calls) {
+    const within = io.calls.filter(([t]) => t >= start && t < start + limits.window).length;
+    assert.ok(within <= limits.burst + limits.window / limits.gap + 1, `${within} from ${start}`);
   }
-  assert.ok(io.calls.length <= 14, `${io.calls.length} writes`);
+  // A quiet window later, the burst is there again.
+  io.advance(limits.window);
+  w.write('#towers/1');
+  assert.equal(io.hash, '#towers/1');
 });
 
 test('a flush writes at once; a dropped write is made again', () => {
   const io = fakeIo();
-  const w = makeHashWriter(io, 250);
+  const w = makeHashWriter(io, {gap: 250, burst: 1, window: 10000});
   w.write('#bst/1');
   io.advance(10);
   w.write('#bst/2');
-  assert.equal(io.hash, '#bst/1', 'within the gap: not yet');
+  assert.equal(io.hash, '#bst/1', 'past the burst, within the gap: not yet');
   w.flush();
   assert.equal(io.hash, '#bst/2');
   io.advance(1000);
   assert.equal(io.calls.length, 2, 'nothing left to write after the flush');
   // The browser drops the next two calls.
   const dropping = fakeIo(n => n <= 2);
-  const d = makeHashWriter(dropping, 250);
+  const d = makeHashWriter(dropping, limits);
   d.write('#sort/4');
   assert.equal(dropping.hash, '');
   dropping.advance(1000);
