@@ -24,7 +24,7 @@ export function parseHash(hash, names) {
 export function makeHashWriter(io, {gap, burst, window}) {
   let pending = null;
   let timer = null;
-  const made = [];  // the times of the writes within the window
+  const made = []; // the times of the writes within the window
 
   function recent() {
     while (made.length > 0 && made[0] <= io.now() - window) {

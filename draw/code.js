@@ -51,8 +51,10 @@ export function findLines(pieces, probe) {
     found = linesWhere(piece, code => code.includes(probe.has));
   }
   if (found.length !== count) {
-    throw new Error(`${piece.file}: ${found.length} lines of ${probe.in} ` +
-      `${probe.calls ? 'call ' + probe.calls : 'hold "' + probe.has + '"'}, not ${count}`);
+    throw new Error(
+      `${piece.file}: ${found.length} lines of ${probe.in} ` +
+        `${probe.calls ? 'call ' + probe.calls : 'hold "' + probe.has + '"'}, not ${count}`,
+    );
   }
   return found;
 }
@@ -72,14 +74,24 @@ export function codeTable(pieces, probes) {
 // with its file line number (drawn by the style), a gap between pieces;
 // `marks` maps a line number to its class ('runs', 'active').
 export function codeHtml(pieces, marks) {
-  const out = pieces.map(piece => piece.text.split('\n').map((line, i) => {
-    const number = piece.firstLine + i;
-    const cls = marks.get(number) || '';
-    return `<span class="codeline${cls ? ' ' + cls : ''}" data-line="${number}">` +
-      `${esc(line) || ' '}</span>`;
-  }).join(''));
-  return '<pre id="code" class="code">' +
-    out.join('<span class="codegap" aria-hidden="true">⋮</span>') + '</pre>';
+  const out = pieces.map(piece =>
+    piece.text
+      .split('\n')
+      .map((line, i) => {
+        const number = piece.firstLine + i;
+        const cls = marks.get(number) || '';
+        return (
+          `<span class="codeline${cls ? ' ' + cls : ''}" data-line="${number}">` +
+          `${esc(line) || ' '}</span>`
+        );
+      })
+      .join(''),
+  );
+  return (
+    '<pre id="code" class="code">' +
+    out.join('<span class="codegap" aria-hidden="true">⋮</span>') +
+    '</pre>'
+  );
 }
 
 // What the panel's title says: the file and the functions shown.

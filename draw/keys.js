@@ -22,15 +22,27 @@ export function focusKind(element) {
     }
     return ['button', 'submit', 'reset', 'checkbox', 'radio'].includes(type) ? 'button' : 'field';
   }
-  if (tag === 'button' || tag === 'a' || tag === 'summary' ||
-      (element.getAttribute && ['button', 'tab'].includes(element.getAttribute('role')))) {
+  if (
+    tag === 'button' ||
+    tag === 'a' ||
+    tag === 'summary' ||
+    (element.getAttribute && ['button', 'tab'].includes(element.getAttribute('role')))
+  ) {
     return 'button';
   }
   return 'page';
 }
 
-const SLIDER_KEYS = new Set(['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End',
-  'PageUp', 'PageDown']);
+const SLIDER_KEYS = new Set([
+  'ArrowLeft',
+  'ArrowRight',
+  'ArrowUp',
+  'ArrowDown',
+  'Home',
+  'End',
+  'PageUp',
+  'PageDown',
+]);
 
 const PLAYER_KEYS = {
   ' ': 'play',

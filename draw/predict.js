@@ -11,11 +11,11 @@ export function makePredict() {
     on: false,
     right: 0,
     asked: 0,
-    asking: null,   // the question shown, or null
-    index: -1,      // the frame it holds back
+    asking: null, // the question shown, or null
+    index: -1, // the frame it holds back
     answered: false,
     correct: false,
-    given: null,    // the key of the choice given
+    given: null, // the key of the choice given
   };
 
   // Starts the mode with a score of nothing asked; stops it, dropping any

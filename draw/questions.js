@@ -11,7 +11,8 @@ export function sortQuestion(k, total, [i, j, exchanged], before) {
   const low = before[i].data;
   const later = before[j].data;
   return {
-    prompt: `Comparison ${k + 1} of ${total}: position ${i} holds ${low}, position ${j} ` +
+    prompt:
+      `Comparison ${k + 1} of ${total}: position ${i} holds ${low}, position ${j} ` +
       `holds ${later}. Does sort exchange them?`,
     choices: [YES, NO],
     answer: exchanged ? 'y' : 'n',
@@ -29,11 +30,13 @@ const DROPPED = {key: 'd', label: 'Dropped (d or n)', aliases: ['n']};
 export function xorQuestion(pass, i, own, kept) {
   const other = pass === 'A' ? 'B' : 'A';
   return {
-    prompt: `"${own}" (${pass}[${i}]) has been compared with every text of ${other}. ` +
+    prompt:
+      `"${own}" (${pass}[${i}]) has been compared with every text of ${other}. ` +
       'Is it kept in the result or dropped?',
     choices: [KEPT, DROPPED],
     answer: kept ? 'k' : 'd',
-    explain: kept ? `${other} holds no "${own}": add_tail appends it to the result.`
+    explain: kept
+      ? `${other} holds no "${own}": add_tail appends it to the result.`
       : `${other} holds "${own}" too: it is dropped.`,
   };
 }
@@ -58,7 +61,8 @@ export function bstQuestion(step, compared) {
       prompt: `${doing} is at ${compared}: does it go left or right?`,
       choices: [LEFT, RIGHT],
       answer: left ? 'ArrowLeft' : 'ArrowRight',
-      explain: left ? `${step.key} is less than ${compared}: left.`
+      explain: left
+        ? `${step.key} is less than ${compared}: left.`
         : `${step.key} is not less than ${compared}: right.`,
     };
   }

@@ -37,7 +37,6 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const {chromium} = require('playwright-core');
 
@@ -79,28 +78,54 @@ async function snapshot(page) {
       active: [...document.querySelectorAll('#code .active')].map(l => l.dataset.line).join(' '),
       heap: text('heap'),
       blocks: [...document.querySelectorAll('#blocks tr')].map(tr => tr.textContent).join('\n'),
-      disks: [...document.querySelectorAll('#picture g.disk')].map(g => {
-        const box = g.querySelector('rect').getBoundingClientRect();
-        return [g.closest('g.tower').dataset.tower, g.dataset.disk, box.width.toFixed(1),
-          box.top.toFixed(1), ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|');
-      }).join('\n'),
-      towers: [...document.querySelectorAll('#picture g.tower')].map(g =>
-        `${g.dataset.tower}|${g.getAttribute('class')}|${g.querySelector('.base')
-          .getBoundingClientRect().top.toFixed(1)}`).join('\n'),
-      nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')].map(g =>
-        [g.dataset.path || g.dataset.node || g.dataset.address, g.getAttribute('class'),
-          ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|')).join('\n'),
+      disks: [...document.querySelectorAll('#picture g.disk')]
+        .map(g => {
+          const box = g.querySelector('rect').getBoundingClientRect();
+          return [
+            g.closest('g.tower').dataset.tower,
+            g.dataset.disk,
+            box.width.toFixed(1),
+            box.top.toFixed(1),
+            ...[...g.querySelectorAll('text')].map(t => t.textContent),
+          ].join('|');
+        })
+        .join('\n'),
+      towers: [...document.querySelectorAll('#picture g.tower')]
+        .map(
+          g =>
+            `${g.dataset.tower}|${g.getAttribute('class')}|${g
+              .querySelector('.base')
+              .getBoundingClientRect()
+              .top.toFixed(1)}`,
+        )
+        .join('\n'),
+      nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')]
+        .map(g =>
+          [
+            g.dataset.path || g.dataset.node || g.dataset.address,
+            g.getAttribute('class'),
+            ...[...g.querySelectorAll('text')].map(t => t.textContent),
+          ].join('|'),
+        )
+        .join('\n'),
       // Where each box of a list stands in the picture: its name and the
       // top and left of its outline from the picture's corner.
-      places: [...document.querySelectorAll('#picture g.node')].map(g => {
-        const box = g.querySelector('rect').getBoundingClientRect();
-        const corner = g.closest('svg').getBoundingClientRect();
-        return `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
-          `${(box.left - corner.left).toFixed(1)}`;
-      }).join('\n'),
+      places: [...document.querySelectorAll('#picture g.node')]
+        .map(g => {
+          const box = g.querySelector('rect').getBoundingClientRect();
+          const corner = g.closest('svg').getBoundingClientRect();
+          return (
+            `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
+            `${(box.left - corner.left).toFixed(1)}`
+          );
+        })
+        .join('\n'),
       // Texts of the picture that the browser laid out with no width.
-      unlaid: String([...document.querySelectorAll('#picture svg text')].filter(t =>
-        t.textContent !== '' && t.getBBox().width === 0).length),
+      unlaid: String(
+        [...document.querySelectorAll('#picture svg text')].filter(
+          t => t.textContent !== '' && t.getBBox().width === 0,
+        ).length,
+      ),
       links: String(document.querySelectorAll('#picture .link').length),
       traces: String(document.querySelectorAll('#picture .trace').length),
       panels: [...document.querySelectorAll('#panels h3')].map(h => h.textContent).join('\n'),
@@ -110,50 +135,70 @@ async function snapshot(page) {
       speedText: document.getElementById('speed').getAttribute('aria-valuetext') || '',
       playing: document.getElementById('play').getAttribute('aria-pressed'),
       hash: location.hash,
-      focused: document.activeElement && document.activeElement !== document.body
-        ? document.activeElement.id || document.activeElement.tagName : '',
+      focused:
+        document.activeElement && document.activeElement !== document.body
+          ? document.activeElement.id || document.activeElement.tagName
+          : '',
       announced: text('announce'),
       // Predict mode: its box, the question, the answers (a right or a
       // wrong one marked), the verdict and the score.
       predict: document.getElementById('predict').hidden ? 'off' : 'on',
       prompt: text('prompt'),
-      choices: [...document.querySelectorAll('#choices button')].map(b =>
-        `${b.dataset.key}|${b.textContent}|${b.className}|${b.disabled ? 'disabled' : ''}`)
+      choices: [...document.querySelectorAll('#choices button')]
+        .map(
+          b => `${b.dataset.key}|${b.textContent}|${b.className}|${b.disabled ? 'disabled' : ''}`,
+        )
         .join('\n'),
       verdict: text('verdict'),
       goOn: document.getElementById('go-on').hidden ? '' : text('go-on'),
       score: text('score'),
       // The code panel: its title, and each marked line as number: text.
       codeTitle: (document.querySelector('.panel .codefile') || {textContent: ''}).textContent,
-      codeMarks: [...document.querySelectorAll('pre.code .runs')].map(l =>
-        `${l.dataset.line}: ${l.textContent.trim()}`).join('\n'),
-      codeActive: [...document.querySelectorAll('pre.code .active')].map(l => l.dataset.line)
+      codeMarks: [...document.querySelectorAll('pre.code .runs')]
+        .map(l => `${l.dataset.line}: ${l.textContent.trim()}`)
+        .join('\n'),
+      codeActive: [...document.querySelectorAll('pre.code .active')]
+        .map(l => l.dataset.line)
         .join(' '),
       // Elements whose text runs past their box sideways (scrolled or cut).
       overflowing: [...document.querySelectorAll('.panel pre, .panel table, #controls, nav')]
         .filter(e => e.scrollWidth > e.clientWidth + 1)
-        .map(e => `${e.id || e.tagName} ${e.scrollWidth} > ${e.clientWidth}`).join('\n'),
+        .map(e => `${e.id || e.tagName} ${e.scrollWidth} > ${e.clientWidth}`)
+        .join('\n'),
       // Where the main parts stand in the window: top, bottom, left, right.
       boxes: ['picture svg', 'chain', 'code', 'controls', 'play', 'forward', 'back', 'predict']
         .map(id => {
-          const e = id.includes(' ') ? document.querySelector('#' + id) : document.getElementById(id);
+          const e = id.includes(' ')
+            ? document.querySelector('#' + id)
+            : document.getElementById(id);
           if (!e || e.getClientRects().length === 0) {
             return `${id} none`;
           }
           const r = e.getBoundingClientRect();
-          return `${id} ${r.top.toFixed(0)} ${r.bottom.toFixed(0)} ${r.left.toFixed(0)} ` +
-            `${r.right.toFixed(0)}`;
-        }).join('\n'),
-      windowSize: `${innerWidth} ${innerHeight}`,
-      tabs: [...document.querySelectorAll('[role="tab"]')].map(t =>
-        `${t.id}|${t.closest('[role="tablist"]') ? 'in a tablist' : 'alone'}|` +
-        `${t.getAttribute('aria-selected')}`).join('\n'),
+          return (
+            `${id} ${r.top.toFixed(0)} ${r.bottom.toFixed(0)} ${r.left.toFixed(0)} ` +
+            `${r.right.toFixed(0)}`
+          );
+        })
+        .join('\n'),
+      windowSize: `${window.innerWidth} ${window.innerHeight}`,
+      tabs: [...document.querySelectorAll('[role="tab"]')]
+        .map(
+          t =>
+            `${t.id}|${t.closest('[role="tablist"]') ? 'in a tablist' : 'alone'}|` +
+            `${t.getAttribute('aria-selected')}`,
+        )
+        .join('\n'),
       // Every control's accessible name as far as the page gives it.
-      names: [...document.querySelectorAll('button, input, select, [role="tab"]')].map(e => {
-        const label = e.getAttribute('aria-label') || (e.labels && e.labels[0]
-          ? e.labels[0].textContent : '') || e.textContent;
-        return `${e.id}|${label.replace(/\s+/g, ' ').trim()}`;
-      }).join('\n'),
+      names: [...document.querySelectorAll('button, input, select, [role="tab"]')]
+        .map(e => {
+          const label =
+            e.getAttribute('aria-label') ||
+            (e.labels && e.labels[0] ? e.labels[0].textContent : '') ||
+            e.textContent;
+          return `${e.id}|${label.replace(/\s+/g, ' ').trim()}`;
+        })
+        .join('\n'),
     };
   });
 }
@@ -170,21 +215,28 @@ async function main() {
   const scratch = fs.mkdtempSync('/tmp/draw-browser-');
   const records = [];
   const record = (name, field, value) => records.push([name, field, escaped(value)].join('\t'));
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'];
+  const args = [
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
   }
   let context;
   try {
     context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-      executablePath: executable, headless: true, args,
+      executablePath: executable,
+      headless: true,
+      args,
       // Chromium limits history.replaceState as users get it.
       ignoreDefaultArgs: ['--disable-ipc-flooding-protection'],
       env: {...process.env, TMPDIR: scratch, HOME: scratch},
       viewport: {width: 1280, height: 900},
     });
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     const errors = [];
     page.on('pageerror', error => errors.push(String(error)));
     page.on('console', message => {
@@ -199,7 +251,10 @@ async function main() {
     });
     const url = 'file://' + path.resolve(pageFile);
     const loads = [];
-    const lines = fs.readFileSync(actionsFile, 'utf8').split('\n').filter(l => l.trim() !== '');
+    const lines = fs
+      .readFileSync(actionsFile, 'utf8')
+      .split('\n')
+      .filter(l => l.trim() !== '');
     for (const line of lines) {
       const [action, ...rest] = line.split(' ');
       if (action === 'open') {
@@ -233,14 +288,20 @@ async function main() {
         await page.reload({waitUntil: 'load'});
         await page.waitForFunction(() => document.body.dataset.ready !== undefined);
       } else if (action === 'waitframe') {
-        await page.waitForFunction(n => Number(document.body.dataset.frame.split('/')[1]) >= n,
-          Number(rest[0]), {timeout: 120000});
+        await page.waitForFunction(
+          n => Number(document.body.dataset.frame.split('/')[1]) >= n,
+          Number(rest[0]),
+          {timeout: 120000},
+        );
       } else if (action === 'settle') {
-        await page.waitForFunction(() => location.hash === document.body.dataset.frame,
-          undefined, {timeout: 20000});
+        await page.waitForFunction(() => location.hash === document.body.dataset.frame, undefined, {
+          timeout: 20000,
+        });
       } else if (action === 'scroll') {
-        await page.evaluate(selector => document.querySelector(selector).scrollIntoView(),
-          rest.join(' '));
+        await page.evaluate(
+          selector => document.querySelector(selector).scrollIntoView(),
+          rest.join(' '),
+        );
       } else if (action === 'focus') {
         await page.focus(rest.join(' '));
       } else if (action === 'snap') {
@@ -254,10 +315,12 @@ async function main() {
         const reached = [];
         for (let i = 0; i < Number(rest[0]); i++) {
           await page.keyboard.press('Tab');
-          reached.push(await page.evaluate(() => {
-            const e = document.activeElement;
-            return e ? (e.id || e.textContent.trim() || e.tagName) : '';
-          }));
+          reached.push(
+            await page.evaluate(() => {
+              const e = document.activeElement;
+              return e ? e.id || e.textContent.trim() || e.tagName : '';
+            }),
+          );
         }
         record('tabs', 'reached', reached.join('\n'));
       } else if (action === 'shot') {
@@ -268,14 +331,23 @@ async function main() {
         for (let i = 0; i < Number(count); i++) {
           const key = keys.split(',')[i % keys.split(',').length];
           const before = await page.evaluate(() => document.body.dataset.frame);
-          await page.evaluate(() => { delete document.body.dataset.keyToFrameMs; });
+          await page.evaluate(() => {
+            delete document.body.dataset.keyToFrameMs;
+          });
           const started = process.hrtime.bigint();
           await page.keyboard.press(key);
-          await page.waitForFunction(was => document.body.dataset.frame !== was &&
-            document.body.dataset.keyToFrameMs !== undefined, before, {polling: 'raf'});
+          await page.waitForFunction(
+            was =>
+              document.body.dataset.frame !== was &&
+              document.body.dataset.keyToFrameMs !== undefined,
+            before,
+            {polling: 'raf'},
+          );
           took.step.push(Number(process.hrtime.bigint() - started) / 1e6);
-          const inPage = await page.evaluate(() => [document.body.dataset.renderMs,
-            document.body.dataset.keyToFrameMs]);
+          const inPage = await page.evaluate(() => [
+            document.body.dataset.renderMs,
+            document.body.dataset.keyToFrameMs,
+          ]);
           took.render.push(Number(inPage[0]));
           took.keyToFrame.push(Number(inPage[1]));
         }

@@ -5,12 +5,31 @@ import assert from 'node:assert/strict';
 import {choiceOf, focusKind, keyAction} from '../../../draw/keys.js';
 
 const ev = (key, mods = {}) => ({key, ctrlKey: false, altKey: false, metaKey: false, ...mods});
-const towers = {prompt: 'Which tower?', answer: '2',
-  choices: [{key: '1', label: 'Tower 1'}, {key: '2', label: 'Tower 2'}, {key: '3', label: 'Tower 3'}]};
-const kept = {prompt: 'Kept?', answer: 'k',
-  choices: [{key: 'k', label: 'Kept', aliases: ['y']}, {key: 'd', label: 'Dropped', aliases: ['n']}]};
-const side = {prompt: 'Which way?', answer: 'ArrowLeft',
-  choices: [{key: 'ArrowLeft', label: 'left'}, {key: 'ArrowRight', label: 'right'}]};
+const towers = {
+  prompt: 'Which tower?',
+  answer: '2',
+  choices: [
+    {key: '1', label: 'Tower 1'},
+    {key: '2', label: 'Tower 2'},
+    {key: '3', label: 'Tower 3'},
+  ],
+};
+const kept = {
+  prompt: 'Kept?',
+  answer: 'k',
+  choices: [
+    {key: 'k', label: 'Kept', aliases: ['y']},
+    {key: 'd', label: 'Dropped', aliases: ['n']},
+  ],
+};
+const side = {
+  prompt: 'Which way?',
+  answer: 'ArrowLeft',
+  choices: [
+    {key: 'ArrowLeft', label: 'left'},
+    {key: 'ArrowRight', label: 'right'},
+  ],
+};
 const asking = q => ({asking: q, answered: false});
 const answered = q => ({asking: q, answered: true});
 
@@ -79,8 +98,11 @@ test('keyAction', () => {
     [ev('p'), 'page', answered(towers), {action: 'predict'}],
   ];
   for (const [event, kind, predict, wanted] of cases) {
-    assert.deepEqual(keyAction(event, kind, predict), wanted,
-      `${JSON.stringify(event)} on ${kind} ${predict ? JSON.stringify(predict) : ''}`);
+    assert.deepEqual(
+      keyAction(event, kind, predict),
+      wanted,
+      `${JSON.stringify(event)} on ${kind} ${predict ? JSON.stringify(predict) : ''}`,
+    );
   }
 });
 

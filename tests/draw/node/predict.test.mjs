@@ -4,8 +4,16 @@ import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {makePredict} from '../../../draw/predict.js';
 
-const yesNo = (answer, then) => ({prompt: 'Exchange?', answer, explain: '', then,
-  choices: [{key: 'y', label: 'yes'}, {key: 'n', label: 'no'}]});
+const yesNo = (answer, then) => ({
+  prompt: 'Exchange?',
+  answer,
+  explain: '',
+  then,
+  choices: [
+    {key: 'y', label: 'yes'},
+    {key: 'n', label: 'no'},
+  ],
+});
 
 test('a run of answers', () => {
   const p = makePredict();
@@ -16,9 +24,27 @@ test('a run of answers', () => {
   const rows = [
     [yesNo('y'), 4, [['y', true]], {reveal: 4}, '1 right of 1'],
     // A key that picks no choice is neither graded nor counted.
-    [yesNo('y'), 5, [['x', null], ['n', false]], {reveal: 5}, '1 right of 2'],
+    [
+      yesNo('y'),
+      5,
+      [
+        ['x', null],
+        ['n', false],
+      ],
+      {reveal: 5},
+      '1 right of 2',
+    ],
     // A second key after the verdict changes nothing.
-    [yesNo('n'), 6, [['n', true], ['y', null]], {reveal: 6}, '2 right of 3'],
+    [
+      yesNo('n'),
+      6,
+      [
+        ['n', true],
+        ['y', null],
+      ],
+      {reveal: 6},
+      '2 right of 3',
+    ],
   ];
   for (const [question, index, keys, after, score] of rows) {
     assert.equal(p.ask(question, index), true);

@@ -21,7 +21,10 @@ test('questions', () => {
   for (const [q, answer, prompt] of cases) {
     assert.equal(q.answer, answer, q.prompt);
     assert.match(q.prompt, prompt);
-    assert.ok(q.choices.some(c => c.key === q.answer), 'the answer is among the choices');
+    assert.ok(
+      q.choices.some(c => c.key === q.answer),
+      'the answer is among the choices',
+    );
     assert.ok(q.explain.length > 0);
   }
   for (const kind of ['insert', 'attach', 'found', 'print', 'successor-left', 'unlink', 'copy']) {
