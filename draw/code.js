@@ -6,6 +6,7 @@
 // a change to the source that the page cannot place stops the page rather
 // than marking a wrong line.
 
+import {panel} from './panels.js';
 import {esc} from './views.js';
 
 // The code of a line: its text without a // comment, strings left as they
@@ -97,4 +98,24 @@ export function codeHtml(pieces, marks) {
 // What the panel's title says: the file and the functions shown.
 export function codeTitle(pieces) {
   return `${pieces[0].file}: ${pieces.map(p => p.name).join(', ')}`;
+}
+
+// The panel of `pieces` with `marks`, naming the file and the functions.
+export function codePanel(pieces, marks) {
+  return panel(
+    'The code that ran',
+    `<p class="codefile">${esc(codeTitle(pieces))}</p>` + codeHtml(pieces, marks),
+    'source',
+  );
+}
+
+// The pieces of `file` named in `names`, in that order; throws when one is
+// missing.
+export function piecesOf(code, file, names) {
+  return names.map(name =>
+    pieceNamed(
+      code.filter(p => p.file === file),
+      name,
+    ),
+  );
 }
