@@ -1344,4 +1344,93 @@ TEST(Player, KeysControlsAndNames)
     }
 }
 
+// The address after fast stepping and playing on the 16-node run, past
+// the rate at which Chromium drops history.replaceState (200 in 10 s): once
+// the keys stop or play pauses it names the frame shown, and a reload
+// reopens that frame; a story named with no number opens at its first
+// frame; class mode at 1280x720 holds the towers, the calls and the code
+// in the first screen; a phone keeps the controls in reach beside the
+// towers; at 200 px nothing scrolls sideways, the heap's table included.
+TEST(Player, AddressClassModeAndNarrowScreens)
+{
+    const fs::path folder = case_folder("player address");
+    const KeptRun kept = kept_run(second_with_nodes(16), folder);
+    Frames frames = play(kept.page,
+                         {"open towers/1",
+                          "key ArrowRight 300",
+                          "settle",
+                          "snap stepped",
+                          "reload",
+                          "snap stepped-reloaded",
+                          "key + 9",
+                          "key Space",
+                          "waitframe 560",
+                          "key Space",
+                          "snap paused",
+                          "reload",
+                          "snap paused-reloaded",
+                          "open bst",
+                          "snap bst",
+                          "open sort",
+                          "snap sort",
+                          "open xor",
+                          "snap xor",
+                          "viewport 1280 720",
+                          "open towers/9",
+                          "key c",
+                          "snap class",
+                          "viewport 390 844",
+                          "open towers/9",
+                          "scroll #picture svg",
+                          "snap phone",
+                          "viewport 200 800",
+                          "open towers/9",
+                          "snap narrow"},
+                         folder);
+    EXPECT_EQ(frames["stepped"]["frame"], "#towers/301");
+    EXPECT_EQ(frames["stepped-reloaded"]["frame"], "#towers/301");
+    const std::string paused = frames["paused"]["frame"];
+    EXPECT_GE(std::stoi(paused.substr(paused.find('/') + 1)), 560);
+    EXPECT_EQ(frames["paused"]["hash"], paused) << "the address once play paused";
+    EXPECT_EQ(frames["paused-reloaded"]["frame"], paused);
+    for (const char *story : {"bst", "sort", "xor"}) {
+        EXPECT_EQ(frames[story]["frame"], "#" + std::string(story) + "/1");
+        EXPECT_EQ(frames[story]["tab"], "tab-" + std::string(story));
+    }
+    // Each part's top, bottom, left and right in the window.
+    const auto box = [&frames](const std::string &frame, const std::string &part) {
+        for (const std::string &line : split(frames[frame]["boxes"])) {
+            const std::vector<std::string> f = split(line, ' ');
+            if (f[0] == part && f.size() == 5) {
+                return std::array<double, 4>{std::stod(f[1]), std::stod(f[2]), std::stod(f[3]),
+                                             std::stod(f[4])};
+            }
+        }
+        ADD_FAILURE() << frame << ": no " << part << " shown";
+        return std::array<double, 4>{};
+    };
+    for (const char *part : {"picture", "chain", "code"}) {
+        const auto [top, bottom, left, right] = box("class", part);
+        EXPECT_GE(top, 0) << part;
+        EXPECT_LE(bottom, 720) << part << " below the first screen in class mode";
+        EXPECT_GE(left, 0) << part;
+        EXPECT_LE(right, 1280) << part;
+    }
+    EXPECT_EQ(frames["class"]["scrollWidth"], "1280");
+    const auto picture = box("phone", "picture");
+    EXPECT_LT(picture[0], 844) << "the towers in view";
+    EXPECT_GT(picture[1], 0);
+    for (const char *control : {"play", "forward", "back"}) {
+        const auto [top, bottom, left, right] = box("phone", control);
+        EXPECT_GE(top, 0) << control << " out of reach";
+        EXPECT_LE(bottom, 844) << control;
+        EXPECT_LE(right, 390) << control;
+    }
+    EXPECT_EQ(frames["phone"]["scrollWidth"], "390");
+    EXPECT_EQ(frames["narrow"]["scrollWidth"], "200");
+    EXPECT_EQ(frames["narrow"]["overflowing"].find("TABLE"), std::string::npos)
+        << frames["narrow"]["overflowing"];
+    EXPECT_NE(frames["narrow"]["blocks"], "") << "the heap's table is there";
+}
+
 }  // namespace

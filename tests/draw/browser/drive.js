@@ -166,11 +166,10 @@ async function snapshot(page) {
         .map(e => `${e.id || e.tagName} ${e.scrollWidth} > ${e.clientWidth}`)
         .join('\n'),
       // Where the main parts stand in the window: top, bottom, left, right.
-      boxes: ['picture svg', 'chain', 'code', 'controls', 'play', 'forward', 'back', 'predict']
+      boxes: ['picture', 'chain', 'code', 'controls', 'play', 'forward', 'back', 'predict']
         .map(id => {
-          const e = id.includes(' ')
-            ? document.querySelector('#' + id)
-            : document.getElementById(id);
+          const e =
+            id === 'picture' ? document.querySelector('#picture svg') : document.getElementById(id);
           if (!e || e.getClientRects().length === 0) {
             return `${id} none`;
           }
