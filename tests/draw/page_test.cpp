@@ -1259,7 +1259,12 @@ TEST(Player, KeysControlsAndNames)
     const KeptRun kept = kept_run(second_with_nodes(4), folder);
     const Played run = played_run(kept.output, kept.sorted);
     const std::size_t count = run.shown.size();
-    std::vector<std::string> actions = {"open towers/3", "snap start"};
+    std::size_t repeat = 1;
+    while (moves_before(run, repeat) != moves_before(run, repeat - 1)) {
+        ++repeat;
+    }
+    std::vector<std::string> actions = {"open towers/" + std::to_string(repeat + 1), "snap repeat",
+                                        "open towers/3", "snap start"};
     // Each control clicked, then Space: it plays (and Space pauses again).
     const std::vector<std::string> clicked = {"tab-towers", "first",   "back",
                                               "forward",    "last",    "speed",
@@ -1331,8 +1336,11 @@ TEST(Player, KeysControlsAndNames)
     // A screen reader: the frame's sentence, the tab selected in its
     // list, the speed in words, a name of its own for every control.
     const Frame &start = frames["start"];
-    EXPECT_EQ(start.at("announced"),
-              start.at("repeat").empty() ? start.at("event") : start.at("repeat"));
+    for (const Frame &frame : {frames["start"], frames["repeat"]}) {
+        EXPECT_EQ(frame.at("announced"),
+                  frame.at("repeat").empty() ? frame.at("event") : frame.at("repeat"));
+    }
+    EXPECT_NE(frames["repeat"]["repeat"], "") << "display " << repeat + 1 << " repeats";
     EXPECT_EQ(start.at("tabs"), "tab-xor|in a tablist|false\ntab-sort|in a tablist|false\n"
                                 "tab-towers|in a tablist|true\ntab-bst|in a tablist|false");
     EXPECT_EQ(start.at("speedText"), "4 a second");
