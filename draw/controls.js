@@ -298,6 +298,7 @@ export function startPlayer(run, stories, first) {
     answer,
     continue: goOn,
     skip,
+    hold: () => {},
   };
 
   function fromHash() {

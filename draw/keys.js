@@ -64,6 +64,16 @@ const PLAYER_KEYS = {
 // answers: the question holds the frame until it is answered or skipped.
 const WHILE_ASKING = new Set(['predict', 'fullscreen', 'class', 'faster', 'slower']);
 
+// A player key while a question waits: its own action when it has one
+// then, else 'hold', which does nothing but keeps the key from the page
+// (PageDown would scroll it).
+function held(action) {
+  if (!action) {
+    return null;
+  }
+  return WHILE_ASKING.has(action) ? {action} : {action: 'hold'};
+}
+
 // The choice of `question` that `key` picks, by its key or one of its
 // aliases, letters in either case; null when it picks none.
 export function choiceOf(question, key) {
@@ -106,7 +116,7 @@ export function keyAction(event, kind, predict) {
     if ([' ', 'Enter', 'ArrowRight', 'PageDown'].includes(key)) {
       return {action: 'continue'};
     }
-    return action && WHILE_ASKING.has(action) ? {action} : null;
+    return held(action);
   }
   if (asking) {
     const choice = choiceOf(asking, key);
@@ -116,7 +126,7 @@ export function keyAction(event, kind, predict) {
     if (key === 'Escape') {
       return {action: 'skip'};
     }
-    return action && WHILE_ASKING.has(action) ? {action} : null;
+    return held(action);
   }
   return action ? {action} : null;
 }

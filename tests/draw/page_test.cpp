@@ -1176,10 +1176,10 @@ TEST(Player, PredictModeAndCodePanels)
               // bst_demo: its first comparison, answered right by an arrow; its
               // first deletion's case (65, alone in the tree: no child),
               // answered wrong.
-              "open bst/" + at, "key p", "key PageDown", "snap bst-q", "key " + way, "snap bst-a",
-              "key Enter", "snap bst-r", "open bst/" + std::to_string(deletion - 1), "key p",
-              "key PageDown", "snap case-q", "key 4", "snap case-a", "key 1", "snap case-again",
-              "key Enter", "snap case-r",
+              "open bst/" + at, "key p", "key PageDown", "key PageDown", "snap bst-q", "key " + way,
+              "snap bst-a", "key Enter", "snap bst-r", "open bst/" + std::to_string(deletion - 1),
+              "key p", "key PageDown", "snap case-q", "key 4", "snap case-a", "key 1",
+              "snap case-again", "key Enter", "snap case-r",
               // list_xor: A[0]'s verdict, by y or n.
               "open xor/4", "key p", "key ArrowRight", "snap xor-q",
               std::string("key ") + (a0_kept ? "y" : "n"), "snap xor-a", "key Enter", "snap xor-r",
@@ -1204,6 +1204,7 @@ TEST(Player, PredictModeAndCodePanels)
         << "the verdict is announced";
     EXPECT_EQ(frames["sort-r2"]["frame"], "#sort/3");
     EXPECT_EQ(frames["bst-q"]["frame"], "#bst/" + at);
+    EXPECT_EQ(frames["bst-q"]["scrollY"], "0") << "a second PageDown while asked scrolled the page";
     EXPECT_NE(frames["bst-q"]["prompt"].find("is at " + std::to_string(with)), std::string::npos)
         << frames["bst-q"]["prompt"];
     EXPECT_EQ(frames["bst-a"]["score"], "Score: 1 right of 1");

@@ -135,6 +135,7 @@ async function snapshot(page) {
       speedText: document.getElementById('speed').getAttribute('aria-valuetext') || '',
       playing: document.getElementById('play').getAttribute('aria-pressed'),
       hash: location.hash,
+      scrollY: String(Math.round(window.scrollY)),
       focused:
         document.activeElement && document.activeElement !== document.body
           ? document.activeElement.id || document.activeElement.tagName
@@ -220,6 +221,8 @@ async function main() {
     '--disable-component-update',
     '--disable-sync',
     '--no-first-run',
+    // A key's scroll done at once, so that a snapshot right after it sees it.
+    '--disable-smooth-scrolling',
   ];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');

@@ -74,10 +74,11 @@ test('keyAction', () => {
     [ev('ArrowRight'), 'range', null, null],
     [ev('PageUp'), 'range', null, null],
     [ev(' '), 'range', null, {action: 'play'}],
-    // A question waiting: its keys answer, the stepping keys hold still.
+    // A question waiting: its keys answer, the stepping keys hold still
+    // (and do not scroll the page).
     [ev('2'), 'page', asking(towers), {action: 'answer', choice: '2'}],
-    [ev('ArrowRight'), 'page', asking(towers), null],
-    [ev(' '), 'page', asking(towers), null],
+    [ev('ArrowRight'), 'page', asking(towers), {action: 'hold'}],
+    [ev(' '), 'page', asking(towers), {action: 'hold'}],
     [ev('Escape'), 'page', asking(towers), {action: 'skip'}],
     [ev('p'), 'page', asking(towers), {action: 'predict'}],
     [ev('+'), 'page', asking(towers), {action: 'faster'}],
@@ -95,6 +96,8 @@ test('keyAction', () => {
     [ev('Enter'), 'page', answered(towers), {action: 'continue'}],
     [ev('ArrowRight'), 'page', answered(side), {action: 'continue'}],
     [ev('1'), 'page', answered(towers), null],
+    [ev('PageDown'), 'page', answered(towers), {action: 'continue'}],
+    [ev('Home'), 'page', answered(towers), {action: 'hold'}],
     [ev('p'), 'page', answered(towers), {action: 'predict'}],
   ];
   for (const [event, kind, predict, wanted] of cases) {
