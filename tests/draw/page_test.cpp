@@ -1009,7 +1009,13 @@ TEST(Player, SixteenNodesJumpsAndTimes)
                                         "time timed-step ArrowRight 30",
                                         "time timed-back ArrowLeft 30",
                                         "time timed-end End 1",
-                                        "time timed-home Home 1"};
+                                        "time timed-home Home 1",
+                                        "open towers/" + std::to_string(middle),
+                                        "key p",
+                                        "time timed-predict ArrowLeft 30",
+                                        "key p",
+                                        "key c",
+                                        "time timed-class ArrowRight 30"};
     Frames frames = play(kept.page, actions, folder);
     const std::vector<int> shows = show_lines();
     check_display(frames["first"], run, 0, shows);
@@ -1032,7 +1038,7 @@ TEST(Player, SixteenNodesJumpsAndTimes)
     std::ostringstream times;
     times << "16-node page (" << fs::file_size(kept.page) << " bytes): load "
           << frames["open"]["load ms"] << " ms";
-    for (const char *name : {"step", "back", "end", "home"}) {
+    for (const char *name : {"step", "back", "end", "home", "predict", "class"}) {
         const std::string timed = std::string("timed-") + name;
         times << "; " << name << ": key to frame " << frames[timed]["keyToFrame median ms"]
               << " ms median, " << frames[timed]["keyToFrame max ms"] << " largest (drawing "
