@@ -91,7 +91,7 @@ test('keyAction', () => {
     // A focused answer button takes its own Space and Enter.
     [ev(' '), 'button', asking(towers), null],
     [ev('1'), 'button', asking(towers), {action: 'answer', choice: '1'}],
-    // A verdict shown: Space, Enter or → go on; answers no longer count.
+    // A verdict shown: Space, Enter or → go on; an answer then counts for nothing.
     [ev(' '), 'page', answered(towers), {action: 'continue'}],
     [ev('Enter'), 'page', answered(towers), {action: 'continue'}],
     [ev('ArrowRight'), 'page', answered(side), {action: 'continue'}],
