@@ -1,17 +1,39 @@
 // The controls of the player: one set of buttons, fields and keys that
-// steps through the story shown, whichever it is. The address's # part
-// names the frame ("#towers/17" is display 17), so that a link reopens it.
+// steps through the story shown, whichever it is; predict mode, which holds
+// a frame back behind the story's question about it; class mode; and the
+// sentence of each frame, said again for a screen reader. The address's #
+// part names the frame ("#towers/17" is display 17), so that a link or a
+// reload reopens it.
+import {makeHashWriter, parseHash} from './address.js';
+import {focusKind, keyAction} from './keys.js';
 import {narrow} from './panels.js';
+import {makePredict} from './predict.js';
 
 const SPEEDS = [0.5, 1, 2, 4, 8, 15, 30, 60]; // frames a second
+const ADDRESS_LIMITS = {gap: 250, burst: 120, window: 10000};
 
 function $(id) {
   return document.getElementById(id);
 }
 
 export function startPlayer(run, stories, first) {
-  const state = {story: stories[2], index: 0, timer: null, speed: 3};
+  const state = {story: first, index: 0, timer: null, speed: 3, resume: false};
   const byName = new Map(stories.map(s => [s.name, s]));
+  const predict = makePredict();
+  const address = makeHashWriter(
+    {
+      replace: hash => history.replaceState(null, '', hash),
+      read: () => location.hash,
+      now: () => performance.now(),
+      setTimer: (callback, ms) => setTimeout(callback, ms),
+      clearTimer: id => clearTimeout(id),
+    },
+    ADDRESS_LIMITS,
+  );
+
+  function say(text) {
+    $('announce').textContent = text;
+  }
 
   function show(story, index) {
     const started = performance.now();
@@ -19,38 +41,169 @@ export function startPlayer(run, stories, first) {
     state.index = Math.max(0, Math.min(story.count - 1, index));
     const frame = story.render(state.index);
     for (const s of stories) {
-      const tab = $('tab-' + s.name);
-      tab.setAttribute('aria-selected', s === story ? 'true' : 'false');
+      $('tab-' + s.name).setAttribute('aria-selected', s === story ? 'true' : 'false');
     }
+    $('stage').setAttribute('aria-labelledby', 'tab-' + story.name);
     $('position').textContent = `${story.unit} ${state.index + 1} of ${story.count}`;
     $('frame-event').textContent = frame.event;
     $('frame-repeat').textContent = frame.repeat || '';
     $('frame-repeat').hidden = !frame.repeat;
     $('picture').innerHTML = frame.picture;
     $('panels').innerHTML = frame.panels;
+    for (const code of document.querySelectorAll('#panels pre.code')) {
+      const runs = code.querySelector('.runs');
+      if (runs) {
+        // The marked line into the panel's view, the page left where it is.
+        const top = runs.offsetTop - code.offsetTop;
+        if (top < code.scrollTop || top + runs.offsetHeight > code.scrollTop + code.clientHeight) {
+          code.scrollTop = Math.max(0, top - code.clientHeight / 3);
+        }
+      }
+    }
+    const unit = story.unit === 'display' ? 'Display' : 'Step';
     $('jump').max = story.count;
     $('jump').value = state.index + 1;
-    $('jump-label').textContent = story.unit === 'display' ? 'Display' : 'Step';
+    $('jump-label').textContent = unit;
+    $('jump-go').setAttribute('aria-label', `Go to the ${story.unit}`);
     $('move-jump').hidden = !story.model;
     if (story.model) {
       $('move').max = story.model.moves;
       $('move').value = story.model.display(state.index + 1).moves;
     }
+    say(frame.repeat || frame.event);
     const hash = `#${story.name}/${state.index + 1}`;
-    if (location.hash !== hash) {
-      history.replaceState(null, '', hash);
-    }
+    address.write(hash);
     document.body.dataset.renderMs = (performance.now() - started).toFixed(2);
     document.body.dataset.frame = hash;
   }
 
-  function step(by) {
-    show(state.story, state.index + by);
+  // ---- Predict mode ----
+
+  function showQuestion() {
+    const p = predict.state;
+    const q = p.asking;
+    $('predict').hidden = !p.on;
+    $('predict-mode').setAttribute('aria-pressed', p.on ? 'true' : 'false');
+    $('score').textContent = `Score: ${predict.score()}`;
+    document.body.classList.toggle('asking', Boolean(q));
+    const within = $('predict').contains(document.activeElement);
+    $('choices').innerHTML = '';
+    $('verdict').textContent = '';
+    $('verdict').className = '';
+    $('go-on').hidden = !(q && p.answered);
+    if (!q) {
+      $('prompt').textContent = p.on
+        ? 'Step forward: before each frame it can ask about, the page asks what comes next.'
+        : '';
+      return;
+    }
+    $('prompt').textContent = q.prompt;
+    for (const choice of q.choices) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.key = choice.key;
+      button.textContent = choice.label;
+      button.disabled = p.answered;
+      if (p.answered && choice.key === q.answer) {
+        button.classList.add('right');
+      } else if (p.answered && choice.key === p.given) {
+        button.classList.add('wrong');
+      }
+      button.addEventListener('click', () => answer(choice.key));
+      $('choices').append(button);
+    }
+    if (p.answered) {
+      const right = q.choices.find(c => c.key === q.answer);
+      $('verdict').textContent =
+        (p.correct ? 'Right. ' : `Not so: ${right.label}. `) + (q.explain || '');
+      $('verdict').className = p.correct ? 'right' : 'wrong';
+      $('go-on').textContent = q.then ? 'Next question (Enter)' : 'Show the frame (Enter)';
+      say(`${$('verdict').textContent} ${$('score').textContent}.`);
+      if (within) {
+        $('go-on').focus();
+      }
+    } else {
+      say(`${q.prompt} ${q.choices.map(c => c.label).join(', ')}.`);
+      if (within) {
+        $('choices').firstChild.focus();
+      }
+    }
   }
+
+  // Steps to the next frame, or holds it back behind its question; true
+  // when the frame was shown.
+  function forward() {
+    const next = state.index + 1;
+    if (next >= state.story.count) {
+      show(state.story, state.index);
+      return false;
+    }
+    const question = predict.state.on && state.story.question ? state.story.question(next) : null;
+    if (predict.ask(question, next)) {
+      showQuestion();
+      return false;
+    }
+    show(state.story, next);
+    return true;
+  }
+
+  function answer(key) {
+    if (predict.answer(key) !== null) {
+      showQuestion();
+    }
+  }
+
+  function reveal(index) {
+    showQuestion();
+    show(state.story, index);
+    if (state.resume) {
+      state.resume = false;
+      play(true);
+    }
+  }
+
+  function goOn() {
+    const next = predict.goOn();
+    if (next && next.ask) {
+      showQuestion();
+    } else if (next) {
+      reveal(next.reveal);
+    }
+  }
+
+  function skip() {
+    if (predict.state.asking) {
+      reveal(predict.skip());
+    }
+  }
+
+  function togglePredict() {
+    play(false);
+    state.resume = false;
+    predict.toggle();
+    showQuestion();
+  }
+
+  // Any move but a step forward leaves the question unanswered.
+  function jump(story, index) {
+    play(false);
+    state.resume = false;
+    if (predict.state.asking) {
+      predict.drop();
+      showQuestion();
+    }
+    show(story, index);
+  }
+
+  // ---- Play, speed, class mode, full screen ----
 
   function play(on) {
     clearTimeout(state.timer);
     state.timer = null;
+    if (on && predict.state.asking) {
+      state.resume = true;
+      return;
+    }
     if (on && state.index + 1 >= state.story.count) {
       show(state.story, 0);
     }
@@ -58,70 +211,126 @@ export function startPlayer(run, stories, first) {
     $('play').setAttribute('aria-pressed', on ? 'true' : 'false');
     if (on) {
       const tick = () => {
+        state.timer = null;
         if (state.index + 1 >= state.story.count) {
           play(false);
           return;
         }
-        step(1);
-        state.timer = setTimeout(tick, 1000 / SPEEDS[state.speed]);
+        if (forward()) {
+          state.timer = setTimeout(tick, 1000 / SPEEDS[state.speed]);
+        } else {
+          state.resume = Boolean(predict.state.asking);
+          play(false);
+        }
       };
       state.timer = setTimeout(tick, 1000 / SPEEDS[state.speed]);
+    } else {
+      address.flush();
     }
   }
 
   function setSpeed(speed) {
     state.speed = Math.max(0, Math.min(SPEEDS.length - 1, speed));
+    const text = `${SPEEDS[state.speed]} a second`;
     $('speed').value = state.speed;
-    $('speed-value').textContent = `${SPEEDS[state.speed]} a second`;
+    $('speed').setAttribute('aria-valuetext', text);
+    $('speed-value').textContent = text;
     if (state.timer !== null) {
       play(true);
     }
   }
 
-  function fromHash() {
-    const match = /^#(\w+)\/(\d+)$/.exec(location.hash);
-    if (match && byName.has(match[1])) {
-      show(byName.get(match[1]), Number(match[2]) - 1);
-      return true;
+  function toggleClass() {
+    const on = document.body.classList.toggle('class-mode');
+    $('class-mode').setAttribute('aria-pressed', on ? 'true' : 'false');
+    show(state.story, state.index);
+  }
+
+  function fullScreen() {
+    const done = document.fullscreenElement
+      ? document.exitFullscreen()
+      : document.documentElement.requestFullscreen && document.documentElement.requestFullscreen();
+    if (done && done.catch) {
+      done.catch(() => {});
     }
-    return false;
+  }
+
+  const actions = {
+    play: () => play(state.timer === null),
+    forward: () => {
+      play(false);
+      state.resume = false;
+      if (predict.state.asking) {
+        skip();
+      } else {
+        forward();
+      }
+    },
+    back: () => jump(state.story, state.index - 1),
+    first: () => jump(state.story, 0),
+    last: () => jump(state.story, state.story.count - 1),
+    faster: () => setSpeed(state.speed + 1),
+    slower: () => setSpeed(state.speed - 1),
+    predict: togglePredict,
+    class: toggleClass,
+    fullscreen: fullScreen,
+    answer,
+    continue: goOn,
+    skip,
+    hold: () => {},
+  };
+
+  function fromHash() {
+    const at = parseHash(location.hash, [...byName.keys()]);
+    if (at) {
+      jump(byName.get(at.name), at.index);
+    }
+    return at !== null;
   }
 
   for (const s of stories) {
-    $('tab-' + s.name).addEventListener('click', () => {
-      play(false);
-      show(s, 0);
-    });
+    $('tab-' + s.name).addEventListener('click', () => jump(s, 0));
   }
-  $('first').addEventListener('click', () => {
-    play(false);
-    show(state.story, 0);
-  });
-  $('back').addEventListener('click', () => {
-    play(false);
-    step(-1);
-  });
-  $('forward').addEventListener('click', () => {
-    play(false);
-    step(1);
-  });
-  $('last').addEventListener('click', () => {
-    play(false);
-    show(state.story, state.story.count - 1);
-  });
-  $('play').addEventListener('click', () => play(state.timer === null));
+  const buttons = {
+    first: 'first',
+    back: 'back',
+    play: 'play',
+    forward: 'forward',
+    last: 'last',
+    'predict-mode': 'predict',
+    'class-mode': 'class',
+    'full-screen': 'fullscreen',
+    'go-on': 'continue',
+  };
+  for (const [id, action] of Object.entries(buttons)) {
+    $(id).addEventListener('click', () => actions[action]());
+  }
   $('speed').addEventListener('input', () => setSpeed(Number($('speed').value)));
-  $('jump-form').addEventListener('submit', event => {
-    event.preventDefault();
-    play(false);
-    show(state.story, Number($('jump').value) - 1);
-  });
-  $('move-form').addEventListener('submit', event => {
-    event.preventDefault();
-    play(false);
+  // A field's Enter jumps, then gives the keys back to the player.
+  const submitted = (form, go) =>
+    form.addEventListener('submit', event => {
+      event.preventDefault();
+      go();
+      if (form.contains(document.activeElement)) {
+        document.activeElement.blur();
+      }
+    });
+  submitted($('jump-form'), () => jump(state.story, Number($('jump').value) - 1));
+  submitted($('move-form'), () => {
     if (state.story.model) {
       const m = Math.max(0, Math.min(state.story.model.moves, Number($('move').value)));
-      show(state.story, state.story.model.displayOfMove(m) - 1);
+      jump(state.story, state.story.model.displayOfMove(m) - 1);
+    }
+  });
+  // A click of the mouse or a touch gives the keys back to the player; a
+  // click made by the keyboard (detail 0) leaves the focus where it is.
+  document.addEventListener('click', event => {
+    const control =
+      event.detail > 0 && event.target.closest
+        ? event.target.closest('button, input[type="range"]')
+        : null;
+    if (control && control === document.activeElement) {
+      control.blur();
     }
   });
   window.addEventListener('hashchange', fromHash);
@@ -133,41 +342,20 @@ export function startPlayer(run, stories, first) {
     }
   });
   document.addEventListener('keydown', event => {
-    if (event.target.closest && event.target.closest('input, select, textarea')) {
-      return;
-    }
-    const keys = {
-      ' ': () => play(state.timer === null),
-      ArrowRight: () => {
-        play(false);
-        step(1);
-      },
-      ArrowLeft: () => {
-        play(false);
-        step(-1);
-      },
-      Home: () => {
-        play(false);
-        show(state.story, 0);
-      },
-      End: () => {
-        play(false);
-        show(state.story, state.story.count - 1);
-      },
-      '+': () => setSpeed(state.speed + 1),
-      '=': () => setSpeed(state.speed + 1),
-      '-': () => setSpeed(state.speed - 1),
-    };
-    if (keys[event.key] && !event.ctrlKey && !event.metaKey && !event.altKey) {
-      // A focused button takes space as a click of its own.
-      if (event.key === ' ' && event.target.closest && event.target.closest('button')) {
-        return;
-      }
+    const p = predict.state;
+    const target = event.target === document.body ? null : event.target;
+    const action = keyAction(
+      event,
+      focusKind(target),
+      p.asking ? {asking: p.asking, answered: p.answered} : null,
+    );
+    if (action) {
       event.preventDefault();
-      keys[event.key]();
+      actions[action.action](action.choice);
     }
   });
   setSpeed(state.speed);
+  showQuestion();
   if (!fromHash()) {
     show(first, 0);
   }

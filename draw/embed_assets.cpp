@@ -420,7 +420,11 @@ int main(int argc, char **argv)
     }
     std::ostringstream out;
     out << "// Written by embed-assets from the player's files; not to be edited.\n"
-           "#pragma once\n\n#include \"page_code.h\"\n\n#include <string_view>\n\n";
+           "#pragma once\n\n#include \"page_code.h\"\n\n#include <string_view>\n\n"
+           // The scripts pass the 65,536 characters that the standard asks
+           // every compiler to take in one literal; GCC and Clang take more.
+           "#if defined(__clang__)\n#pragma clang diagnostic ignored \"-Woverlength-strings\"\n"
+           "#endif\n\n";
     if (!literal_fits("the template", html) || !literal_fits("the style", css) ||
         !literal_fits("the scripts", module)) {
         return 1;

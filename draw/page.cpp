@@ -196,7 +196,8 @@ std::string bst_json(const PageRun &run)
             out += i > 0 ? ",[" : "[";
             out += json_string(step.marks[i].first) + "," + json_string(step.marks[i].second) + "]";
         }
-        out += "],\"line\":" + std::to_string(step.line) + "}";
+        out += "],\"line\":" + std::to_string(step.line) + ",\"kind\":" + json_string(step.kind) +
+               ",\"key\":" + std::to_string(step.key) + "}";
     }
     return out + "]}";
 }

@@ -44,17 +44,28 @@ struct PathKey {
 // One frame of bst_demo's script: what happens, in a sentence; the tree
 // then (preorder); the nodes it marks with their role ("visit", "new",
 // "found", "successor", "removed", "moved up"); and for a print, the line
-// (0 to 3) that it wrote, -1 otherwise.
+// (0 to 3) that it wrote, -1 otherwise; what the frame shows of the code
+// ("insert", "compare-left", "case-two"...: bst_frames tells each), and the
+// key that the script's step adds, removes or makes the root (0 for a print).
 struct BstFrame {
     std::string text;
     std::vector<PathKey> tree;
     std::vector<std::pair<std::string, std::string>> marks;  // path, role
     int line = -1;
+    std::string kind;
+    std::int32_t key = 0;
 };
 
 // The frames of bst_demo's script as the reader replayed it: each
 // comparison of an insertion or a search, each attachment with its parent
-// link, each deletion named by its case, each print.
+// link, each deletion named by its case, each print. Their kinds: "root"
+// (init_root), "insert" (add_node begins), "compare-left" and
+// "compare-right" (add_node goes that way), "become-root" and "attach"
+// (add_node ends), "delete" (del_node begins), "search-left" and
+// "search-right" (find_node goes that way), "absent", "found", "case-leaf",
+// "case-left", "case-right" (the node's only child), "case-two", "unlink"
+// (the node taken out, its child in its place), "successor-left" (minim
+// goes left), "successor", "copy" (the successor's key moves up), "print".
 std::vector<BstFrame> bst_frames(const BstOutput &output);
 
 // Everything the page is made of.

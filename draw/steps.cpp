@@ -92,15 +92,18 @@ std::string side(bool left)
 using Marks = std::vector<std::pair<std::string, std::string>>;
 
 // The way down of an insertion or a search, a frame a comparison, on the
-// tree as it stands; gives the path reached.
+// tree as it stands; gives the path reached. `way` is the frames' kind less
+// its side: "compare" or "search".
 std::string descend(std::vector<BstFrame> &frames, const std::vector<PathKey> &tree,
-                    std::int32_t key, const std::vector<BstComparison> &comparisons)
+                    std::int32_t key, const std::vector<BstComparison> &comparisons,
+                    const std::string &way)
 {
     std::string path;
     for (const BstComparison &comparison : comparisons) {
         frames.push_back({"Compare " + name(key) + " with " + name(comparison.key) + ": " +
                               (comparison.left ? "less, go left." : "not less, go right."),
-                          tree, Marks{{path, "visit"}}, -1});
+                          tree, Marks{{path, "visit"}}, -1,
+                          way + (comparison.left ? "-left" : "-right"), key});
         path += comparison.left ? "L" : "R";
     }
     return path;
@@ -109,33 +112,40 @@ std::string descend(std::vector<BstFrame> &frames, const std::vector<PathKey> &t
 void insertion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
                const BstStep &step)
 {
-    frames.push_back({"add_node " + name(step.key) + ": descend from the root.", before, {}, -1});
-    const std::string path = descend(frames, before, step.key, step.path);
+    frames.push_back({"add_node " + name(step.key) + ": descend from the root.",
+                      before,
+                      {},
+                      -1,
+                      "insert",
+                      step.key});
+    const std::string path = descend(frames, before, step.key, step.path, "compare");
     const std::vector<PathKey> after = paths_of(step.tree);
     if (!step.attached) {
         frames.push_back(
             {"The tree is empty, so " + name(step.key) + " becomes its root, with no parent.",
-             after, Marks{{path, "new"}}, -1});
+             after, Marks{{path, "new"}}, -1, "become-root", step.key});
         return;
     }
     const std::string parent = name(step.parent_key);
     frames.push_back({"Attach " + name(step.key) + " as the " + side(step.attached_left) +
                           " child of " + parent + "; its parent link points to " + parent + ".",
-                      after, Marks{{path, "new"}}, -1});
+                      after, Marks{{path, "new"}}, -1, "attach", step.key});
 }
 
 void deletion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
               const BstStep &step)
 {
     const std::string key = name(step.key);
-    frames.push_back({"del_node " + key + ": find it from the root.", before, {}, -1});
-    const std::string path = descend(frames, before, step.key, step.path);
+    frames.push_back(
+        {"del_node " + key + ": find it from the root.", before, {}, -1, "delete", step.key});
+    const std::string path = descend(frames, before, step.key, step.path, "search");
     const std::vector<PathKey> after = paths_of(step.tree);
     if (step.deletion == DeletionCase::absent) {
-        frames.push_back({"No node holds " + key + ": nothing is removed.", after, {}, -1});
+        frames.push_back(
+            {"No node holds " + key + ": nothing is removed.", after, {}, -1, "absent", step.key});
         return;
     }
-    frames.push_back({"Found " + key + ".", before, Marks{{path, "found"}}, -1});
+    frames.push_back({"Found " + key + ".", before, Marks{{path, "found"}}, -1, "found", step.key});
     const std::string parent =
         path.empty() ? "" : name(key_at(before, path.substr(0, path.size() - 1)));
     switch (step.deletion) {
@@ -144,13 +154,15 @@ void deletion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
             {"Case: a leaf (" + key + " has no child); it is " +
                  (path.empty() ? std::string("the root, alone in the tree.")
                                : "the " + side(path.back() == 'L') + " child of " + parent + "."),
-             before, Marks{{path, "removed"}}, -1});
+             before, Marks{{path, "removed"}}, -1, "case-leaf", step.key});
         frames.push_back({path.empty() ? "Free " + key + ": the tree is empty, its root null."
                                        : "Set " + parent + "'s " + side(path.back() == 'L') +
                                              " link to null and free " + key + ".",
                           after,
                           {},
-                          -1});
+                          -1,
+                          "unlink",
+                          step.key});
         return;
     case DeletionCase::right_child_only:
     case DeletionCase::left_child_only: {
@@ -159,32 +171,34 @@ void deletion(std::vector<BstFrame> &frames, const std::vector<PathKey> &before,
         const std::string child_key = name(key_at(before, child));
         frames.push_back({"Case: one child (" + key + " has only a " + side(left) + " child, " +
                               child_key + ").",
-                          before, Marks{{path, "removed"}, {child, "visit"}}, -1});
+                          before, Marks{{path, "removed"}, {child, "visit"}}, -1,
+                          left ? "case-left" : "case-right", step.key});
         frames.push_back({path.empty()
                               ? child_key + " becomes the root; free " + key + "."
                               : child_key + " takes the place of " + key + " as the " +
                                     side(path.back() == 'L') + " child of " + parent +
                                     ", its parent link now " + parent + "; free " + key + ".",
-                          after, Marks{{path, "moved up"}}, -1});
+                          after, Marks{{path, "moved up"}}, -1, "unlink", step.key});
         return;
     }
     case DeletionCase::two_children: {
         frames.push_back({"Case: two children. The successor is the least key of the right "
                           "subtree: go right once, then left while there is a left child.",
-                          before, Marks{{path, "found"}}, -1});
+                          before, Marks{{path, "found"}}, -1, "case-two", step.key});
         std::string successor = path + "R";
         while (has(before, successor + "L")) {
             frames.push_back({"Go left from " + name(key_at(before, successor)) + ".", before,
-                              Marks{{path, "found"}, {successor, "visit"}}, -1});
+                              Marks{{path, "found"}, {successor, "visit"}}, -1, "successor-left",
+                              step.key});
             successor += "L";
         }
         frames.push_back(
             {"The successor is " + name(step.successor_key) + "; it has no left child.", before,
-             Marks{{path, "found"}, {successor, "successor"}}, -1});
+             Marks{{path, "found"}, {successor, "successor"}}, -1, "successor", step.key});
         frames.push_back({"Copy " + name(step.successor_key) + " into the node of " + key +
                               ", which keeps its place; the successor's right child, if any, "
                               "takes the successor's place, and the successor's record is freed.",
-                          after, Marks{{path, "moved up"}}, -1});
+                          after, Marks{{path, "moved up"}}, -1, "copy", step.key});
         return;
     }
     case DeletionCase::absent:
@@ -203,7 +217,7 @@ std::vector<BstFrame> bst_frames(const BstOutput &output)
         case BstAction::make_root:
             tree = paths_of(step.tree);
             frames.push_back({"init_root makes the tree of one key, " + name(step.key) + ".", tree,
-                              Marks{{"", "new"}}, -1});
+                              Marks{{"", "new"}}, -1, "root", step.key});
             break;
         case BstAction::insert:
             insertion(frames, tree, step);
@@ -219,7 +233,9 @@ std::vector<BstFrame> bst_frames(const BstOutput &output)
                                   (line.empty() ? " is empty." : ", " + line),
                               paths_of(step.tree),
                               {},
-                              static_cast<int>(step.line) - 1});
+                              static_cast<int>(step.line) - 1,
+                              "print",
+                              0});
             break;
         }
         }

@@ -1,6 +1,8 @@
 // list_hanoi's exchange sort: a frame a comparison and one an exchange,
 // over the generated list's nodes, which keep their addresses.
+import {codePanel, codeTable, piecesOf} from './code.js';
 import {noteStory, panel, pre} from './panels.js';
+import {sortQuestion} from './questions.js';
 import {sortContents} from './sort_model.js';
 import {listSvg} from './views.js';
 
@@ -26,6 +28,22 @@ export function sortStory(run) {
     }
   });
   frames.push({kind: 'end', after: h.sort.length});
+  // The comparison and the exchange, in sort of list_hanoi/func.cpp.
+  const pieces = piecesOf(run.code, 'list_hanoi/func.cpp', ['sort', 'swap']);
+  const lines = codeTable(pieces, {
+    compare: {in: 'sort', has: '->data < '},
+    exchange: {in: 'sort', calls: 'swap'},
+  });
+  const code = f => {
+    const marks = new Map();
+    if (f.kind === 'compare') {
+      marks.set(lines.compare, 'runs');
+    } else if (f.kind === 'exchange') {
+      marks.set(lines.compare, 'active');
+      marks.set(lines.exchange, 'runs');
+    }
+    return codePanel(pieces, marks);
+  };
   const printed = panel(
     'What list_hanoi printed',
     pre(h.generatedLines, -1, 'lines') + pre(h.sortedLines, -1, 'sorted-lines'),
@@ -35,6 +53,13 @@ export function sortStory(run) {
     name: 'sort',
     unit: 'step',
     count: frames.length,
+    // Before each comparison: will it exchange?
+    question(x) {
+      const f = frames[x];
+      return f.kind === 'compare'
+        ? sortQuestion(f.k, h.sort.length, h.sort[f.k], contents[f.k])
+        : null;
+    },
     render(x) {
       const f = frames[x];
       const now = contents[f.after];
@@ -76,7 +101,11 @@ export function sortStory(run) {
         'The list from its head: ' +
         h.generated.map((node, i) => `${node.self} holds ${now[i].data} ${now[i].tag}`).join('; ') +
         '.';
-      return {event, picture: listSvg(h.generated, now, marks, notes, label), panels: printed};
+      return {
+        event,
+        picture: listSvg(h.generated, now, marks, notes, label),
+        panels: printed + code(f),
+      };
     },
   };
 }

@@ -1,7 +1,9 @@
 // list_xor's story: xor_find looking up each text of one list in the
 // other, a frame a comparison and one a verdict, then the result traced to
 // the nodes it came from.
+import {codePanel, codeTable, piecesOf} from './code.js';
 import {panel, pre} from './panels.js';
+import {xorQuestion} from './questions.js';
 import {xorSvg} from './views.js';
 import {xorSteps} from './xor_model.js';
 
@@ -17,10 +19,49 @@ export function xorStory(run) {
     if (a.includes(t)) shared.set('B' + i, 'also in A');
   });
   const textOf = (list, i) => (list === 'A' ? a : b)[i];
+  // The lookup and the append, in list_xor/func.cpp.
+  const code = piecesOf(run.code, 'list_xor/func.cpp', [
+    'xor_find',
+    'append_survivors',
+    'occurs_in',
+    'add_tail',
+  ]);
+  const at = codeTable(code, {
+    passes: {in: 'xor_find', calls: 'append_survivors', count: 2},
+    verdict: {in: 'append_survivors', calls: 'occurs_in'},
+    append: {in: 'append_survivors', calls: 'add_tail'},
+    compare: {in: 'occurs_in', calls: 'strcmp'},
+    fill: {in: 'add_tail', has: 'memcpy(list->text'},
+    link: {in: 'add_tail', has: 'tail->next = node'},
+  });
+  const codeMarks = f => {
+    const marks = new Map();
+    if (f.kind !== 'step') {
+      return marks;
+    }
+    marks.set(at.passes[f.pass === 'A' ? 0 : 1], 'active');
+    if (f.j >= 0) {
+      marks.set(at.verdict, 'active');
+      marks.set(at.compare, 'runs');
+    } else if (f.kept) {
+      marks.set(at.append, 'active');
+      marks.set(f.result.length === 1 ? at.fill : at.link, 'runs');
+    } else {
+      marks.set(at.verdict, 'runs');
+    }
+    return marks;
+  };
   return {
     name: 'xor',
     unit: 'step',
     count: frames.length,
+    // Before each verdict: is the text kept or dropped?
+    question(x) {
+      const f = frames[x];
+      return f.kind === 'step' && f.j < 0
+        ? xorQuestion(f.pass, f.i, textOf(f.pass, f.i), f.kept)
+        : null;
+    },
     render(x) {
       const f = frames[x];
       const marks = new Map();
@@ -70,7 +111,9 @@ export function xorStory(run) {
       return {
         event,
         picture: xorSvg(a, b, texts, marks, notes, traces, label),
-        panels: panel('What list_xor printed', pre(lines, -1, 'lines'), 'printed'),
+        panels:
+          panel('What list_xor printed', pre(lines, -1, 'lines'), 'printed') +
+          codePanel(code, codeMarks(f)),
       };
     },
   };

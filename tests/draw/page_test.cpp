@@ -1009,7 +1009,13 @@ TEST(Player, SixteenNodesJumpsAndTimes)
                                         "time timed-step ArrowRight 30",
                                         "time timed-back ArrowLeft 30",
                                         "time timed-end End 1",
-                                        "time timed-home Home 1"};
+                                        "time timed-home Home 1",
+                                        "open towers/" + std::to_string(middle),
+                                        "key p",
+                                        "time timed-predict ArrowLeft 30",
+                                        "key p",
+                                        "key c",
+                                        "time timed-class ArrowRight 30"};
     Frames frames = play(kept.page, actions, folder);
     const std::vector<int> shows = show_lines();
     check_display(frames["first"], run, 0, shows);
@@ -1032,7 +1038,7 @@ TEST(Player, SixteenNodesJumpsAndTimes)
     std::ostringstream times;
     times << "16-node page (" << fs::file_size(kept.page) << " bytes): load "
           << frames["open"]["load ms"] << " ms";
-    for (const char *name : {"step", "back", "end", "home"}) {
+    for (const char *name : {"step", "back", "end", "home", "predict", "class"}) {
         const std::string timed = std::string("timed-") + name;
         times << "; " << name << ": key to painted frame " << frames[timed]["keyToPaint median ms"]
               << " ms median, " << frames[timed]["keyToPaint max ms"] << " largest (drawing "
@@ -1067,6 +1073,379 @@ TEST(Player, KeyboardReachesEveryControlAndPhoneWidthFits)
     EXPECT_EQ(frames["phone-sort"]["scrollWidth"], "390");
     ASSERT_TRUE(fs::exists(shot));
     EXPECT_EQ(read_file(shot).substr(0, 8), "\x89PNG\r\n\x1a\n");
+}
+
+// ---- Cases: predict mode, the keys, the code panels, class mode ------------------
+
+// The number (from 1) of the one line of `file` after the line that starts
+// function `name` whose text holds `text`; 0 when none does or several do.
+int source_line(const char *file, const std::string &name, const std::string &text)
+{
+    const std::vector<std::string> lines = lines_of(read_file(file));
+    const std::regex start("[^ /].*[ *&]" + name + "\\(.*[^;]");
+    std::size_t at = 0;
+    while (at < lines.size() && !std::regex_match(lines[at], start)) {
+        ++at;
+    }
+    EXPECT_LT(at, lines.size()) << file << " defines no " << name;
+    int found = 0;
+    for (std::size_t i = at + 1; i < lines.size() && lines[i] != "}"; ++i) {
+        if (lines[i].find(text) != std::string::npos) {
+            found = found == 0 ? static_cast<int>(i + 1) : -1;
+        }
+    }
+    EXPECT_GT(found, 0) << file << ": " << name << " holds \"" << text << "\" not once";
+    return found;
+}
+
+std::string trimmed(const std::string &text)
+{
+    const std::size_t start = text.find_first_not_of(' ');
+    return start == std::string::npos ? "" : text.substr(start);
+}
+
+// What the code panel should mark: "N: the line's text".
+std::string code_mark(const char *file, const std::string &name, const std::string &text)
+{
+    const int line = source_line(file, name, text);
+    const std::vector<std::string> lines = lines_of(read_file(file));
+    return line > 0 ? std::to_string(line) + ": " + trimmed(lines[line - 1]) : "";
+}
+
+// The sort's comparisons: [i, j, exchanged] in order, on a copy of the
+// generated list.
+std::vector<std::tuple<std::size_t, std::size_t, bool>> sort_steps(Contents list)
+{
+    std::vector<std::tuple<std::size_t, std::size_t, bool>> steps;
+    for (std::size_t i = 0; i + 1 < list.size(); ++i) {
+        for (std::size_t j = i + 1; j < list.size(); ++j) {
+            const bool exchange = list[j].data < list[i].data;
+            steps.emplace_back(i, j, exchange);
+            if (exchange) {
+                std::swap(list[i], list[j]);
+            }
+        }
+    }
+    return steps;
+}
+
+// Predict mode in the sort, bst_demo and list_xor: a right and a wrong
+// answer graded against the run, the score, the frame shown after; and
+// each story's code panel marking the line of the step, against the line
+// found here in the source, with no text hidden sideways at 1280 px.
+TEST(Player, PredictModeAndCodePanels)
+{
+    const fs::path folder = case_folder("player predict");
+    const long long second =
+        second_where("4 to 6 nodes, the first two in order", [](const Generation &g) {
+            return g.list.size() >= 4 && g.list.size() <= 6 && g.list[1].data >= g.list[0].data;
+        });
+    const KeptRun kept = kept_run(second, folder);
+    const auto steps = sort_steps(generation(second).list);
+    ASSERT_FALSE(std::get<2>(steps[0])) << "the first comparison exchanges nothing";
+    const XorDraws draws = xor_draws(second);
+    const bool a0_kept = !holds(draws.b, draws.a[0]);
+    // The frames of bst_demo with predict mode off, to find its questions.
+    std::vector<std::string> walk = {"open bst/1"};
+    for (std::size_t i = 0; i < kBstSteps; ++i) {
+        walk.push_back("snap bst-" + std::to_string(i + 1));
+        walk.emplace_back("key ArrowRight");
+    }
+    Frames bst = play(kept.page, walk, folder);
+    std::size_t compare = 0;   // the first comparison's frame, from 1
+    std::size_t deletion = 0;  // the first deletion's case
+    for (std::size_t i = kBstSteps; i >= 1; --i) {
+        const std::string &event = bst["bst-" + std::to_string(i)]["event"];
+        compare = event.rfind("Compare ", 0) == 0 ? i : compare;
+        deletion = event.rfind("Case: ", 0) == 0 ? i : deletion;
+    }
+    ASSERT_GT(compare, 1U);
+    ASSERT_GT(deletion, 1U);
+    int key = 0;
+    int with = 0;
+    ASSERT_EQ(std::sscanf(bst["bst-" + std::to_string(compare)]["event"].c_str(),
+                          "Compare %d with %d", &key, &with),
+              2);
+    const std::string way = key < with ? "ArrowLeft" : "ArrowRight";
+    const std::string at = std::to_string(compare - 1);
+    Frames frames =
+        play(kept.page,
+             {// The sort: comparison 1 exchanges nothing (answered right, n),
+              // comparison 2 answered wrong.
+              "open sort/1", "key p", "snap sort-off-score", "key ArrowRight", "snap sort-q1",
+              "key n", "snap sort-a1", "key Enter", "snap sort-r1", "key ArrowRight",
+              "snap sort-q2", std::string("key ") + (std::get<2>(steps[1]) ? "n" : "y"),
+              "snap sort-a2", "key Space", "snap sort-r2",
+              // The frames of the code panel, predict mode off.
+              "key p", "key Home", "key ArrowRight", "snap sort-compare",
+              "open sort/" + std::to_string(std::get<2>(steps[1]) ? 4 : 5), "snap sort-second",
+              // bst_demo: its first comparison, answered right by an arrow; its
+              // first deletion's case (65, alone in the tree: no child),
+              // answered wrong.
+              "open bst/" + at, "key p", "key PageDown", "key PageDown", "snap bst-q", "key " + way,
+              "snap bst-a", "key Enter", "snap bst-r", "open bst/" + std::to_string(deletion - 1),
+              "key p", "key PageDown", "snap case-q", "key 4", "snap case-a", "key 1",
+              "snap case-again", "key Enter", "snap case-r",
+              // list_xor: A[0]'s verdict, by y or n.
+              "open xor/4", "key p", "key ArrowRight", "snap xor-q",
+              std::string("key ") + (a0_kept ? "y" : "n"), "snap xor-a", "key Enter", "snap xor-r",
+              "key p", "open xor/2", "snap xor-compare"},
+             folder);
+    // A question holds the frame back; its verdict; the frame after it.
+    EXPECT_EQ(frames["sort-off-score"]["score"], "Score: 0 right of 0");
+    EXPECT_EQ(frames["sort-q1"]["frame"], "#sort/1") << "the question holds the frame back";
+    EXPECT_NE(frames["sort-q1"]["prompt"].find("Comparison 1 of"), std::string::npos);
+    EXPECT_EQ(frames["sort-q1"]["announced"].rfind(frames["sort-q1"]["prompt"], 0), 0U)
+        << "the question is announced";
+    EXPECT_EQ(frames["sort-a1"]["score"], "Score: 1 right of 1");
+    EXPECT_EQ(frames["sort-a1"]["verdict"].rfind("Right.", 0), 0U) << frames["sort-a1"]["verdict"];
+    EXPECT_EQ(frames["sort-a1"]["frame"], "#sort/1");
+    EXPECT_EQ(frames["sort-r1"]["frame"], "#sort/2");
+    EXPECT_EQ(frames["sort-r1"]["prompt"].find("Comparison"), std::string::npos);
+    EXPECT_EQ(frames["sort-q2"]["frame"], "#sort/2") << "no exchange frame between";
+    EXPECT_NE(frames["sort-q2"]["prompt"].find("Comparison 2 of"), std::string::npos);
+    EXPECT_EQ(frames["sort-a2"]["score"], "Score: 1 right of 2");
+    EXPECT_EQ(frames["sort-a2"]["verdict"].rfind("Not so", 0), 0U);
+    EXPECT_NE(frames["sort-a2"]["announced"].find("Not so"), std::string::npos)
+        << "the verdict is announced";
+    EXPECT_EQ(frames["sort-r2"]["frame"], "#sort/3");
+    EXPECT_EQ(frames["bst-q"]["frame"], "#bst/" + at);
+    EXPECT_EQ(frames["bst-q"]["scrollY"], "0") << "a second PageDown while asked scrolled the page";
+    EXPECT_NE(frames["bst-q"]["prompt"].find("is at " + std::to_string(with)), std::string::npos)
+        << frames["bst-q"]["prompt"];
+    EXPECT_EQ(frames["bst-a"]["score"], "Score: 1 right of 1");
+    EXPECT_NE(frames["bst-a"]["choices"].find(
+                  way + "|" + (way == "ArrowLeft" ? "← Left" : "Right →") + "|right|"),
+              std::string::npos)
+        << frames["bst-a"]["choices"];
+    EXPECT_EQ(frames["bst-r"]["frame"], "#bst/" + std::to_string(compare));
+    EXPECT_EQ(frames["bst-r"]["event"], bst["bst-" + std::to_string(compare)]["event"]);
+    EXPECT_NE(frames["case-q"]["prompt"].find("found 65"), std::string::npos)
+        << frames["case-q"]["prompt"];
+    EXPECT_EQ(frames["case-a"]["score"], "Score: 0 right of 1");
+    EXPECT_EQ(frames["case-again"]["score"], "Score: 0 right of 1") << "one answer a question";
+    EXPECT_NE(frames["case-a"]["choices"].find("1|1: no child|right|"), std::string::npos)
+        << frames["case-a"]["choices"];
+    EXPECT_NE(frames["case-a"]["choices"].find("4|4: two children|wrong|"), std::string::npos);
+    EXPECT_EQ(frames["case-r"]["frame"], "#bst/" + std::to_string(deletion));
+    EXPECT_EQ(frames["xor-q"]["frame"], "#xor/4");
+    EXPECT_EQ(frames["xor-a"]["score"], "Score: 1 right of 1");
+    EXPECT_EQ(frames["xor-r"]["frame"], "#xor/5");
+    EXPECT_NE(frames["xor-r"]["event"].find(a0_kept ? "kept" : "dropped"), std::string::npos);
+    // The code panels: file and functions named, the step's line marked.
+    EXPECT_EQ(frames["sort-compare"]["codeTitle"], "list_hanoi/func.cpp: sort, swap");
+    EXPECT_EQ(frames["sort-compare"]["codeMarks"],
+              code_mark(FUNC_CPP, "sort", "if (later->data < low->data)"));
+    EXPECT_EQ(frames["sort-second"]["codeMarks"],
+              std::get<2>(steps[1]) ? code_mark(FUNC_CPP, "sort", "swap(low, later);")
+                                    : code_mark(FUNC_CPP, "sort", "if (later->data < low->data)"));
+    EXPECT_EQ(frames["bst-r"]["codeMarks"],
+              code_mark(BST_FUNC_CPP, "add_node", "TreeNode *below = key < last->key ?"))
+        << "the first comparison of an insertion";
+    EXPECT_EQ(frames["case-r"]["codeMarks"],
+              code_mark(BST_FUNC_CPP, "del_node", "TreeNode *child ="));
+    EXPECT_EQ(frames["xor-compare"]["codeMarks"],
+              code_mark(XOR_FUNC_CPP, "occurs_in", "std::strcmp(text, other.text)"));
+    EXPECT_EQ(frames["xor-r"]["codeMarks"],
+              a0_kept ? code_mark(XOR_FUNC_CPP, "add_tail", "std::memcpy(list->text")
+                      : code_mark(XOR_FUNC_CPP, "append_survivors", "if (!occurs_in("));
+    for (const char *name : {"sort-compare", "bst-r", "case-r", "xor-compare", "xor-r"}) {
+        EXPECT_EQ(frames[name]["overflowing"], "") << name << ": text hidden sideways at 1280 px";
+    }
+}
+
+// The keys and the controls on a 4-node run: Space after a mouse click on
+// each control plays; a control reached by the keyboard keeps Space and
+// Enter; a number field keeps its keys, and its Enter jumps and gives the
+// keys back; PageDown and PageUp step; keys with Ctrl, Alt or Meta are the
+// browser's; Play at the last frame starts from the first; numbers past
+// the end; the slowest and fastest speeds; what a screen reader is told.
+TEST(Player, KeysControlsAndNames)
+{
+    const fs::path folder = case_folder("player controls");
+    const KeptRun kept = kept_run(second_with_nodes(4), folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    const std::size_t count = run.shown.size();
+    std::size_t repeat = 1;
+    while (moves_before(run, repeat) != moves_before(run, repeat - 1)) {
+        ++repeat;
+    }
+    std::vector<std::string> actions = {"open towers/" + std::to_string(repeat + 1), "snap repeat",
+                                        "open towers/3", "snap start"};
+    // Each control clicked, then Space: it plays (and Space pauses again).
+    const std::vector<std::string> clicked = {"tab-towers", "first",   "back",
+                                              "forward",    "last",    "speed",
+                                              "jump-go",    "move-go", "class-mode"};
+    for (const std::string &control : clicked) {
+        actions.insert(actions.end(), {"open towers/3", "key - 3", "click #" + control, "key Space",
+                                       "snap click-" + control, "key Space"});
+    }
+    actions.insert(actions.end(),
+                   {// Play clicked plays; Space then pauses.
+                    "open towers/3", "click #play", "key Space", "snap click-play",
+                    // Reached by the keyboard: Space and Enter click.
+                    "open towers/3", "focus #forward", "key Space", "snap focus-space", "key Enter",
+                    "snap focus-enter", "focus #tab-bst", "key Enter", "snap focus-tab",
+                    // A number field keeps its keys; Enter jumps and gives
+                    // them back.
+                    "open towers/3", "focus #jump", "key ArrowRight", "key Space", "key p",
+                    "snap in-field", "fill #jump 5", "key Enter", "snap jumped", "key ArrowRight",
+                    "snap after-jump", "fill #move 3", "key Enter", "snap moved", "key ArrowRight",
+                    "snap after-move",
+                    // Past the end.
+                    "fill #jump 99999", "key Enter", "snap jump-past", "fill #move 99999",
+                    "key Enter", "snap move-past",
+                    // A clicker's keys.
+                    "open towers/3", "key PageDown", "snap page-down", "key PageUp", "key PageUp",
+                    "snap page-up",
+                    // The browser's keys.
+                    "key Control+ArrowRight", "key Alt+ArrowRight", "key Meta+ArrowRight",
+                    "key Control+End", "key Control+p", "snap modified",
+                    // Play at the last frame, at the slowest speed.
+                    "key - 9", "snap slowest", "key End", "key Space", "snap replay", "key Space",
+                    "key + 9", "snap fastest"});
+    Frames frames = play(kept.page, actions, folder);
+    EXPECT_EQ(frames["start"]["playing"], "false");
+    for (const std::string &control : clicked) {
+        EXPECT_EQ(frames["click-" + control]["playing"], "true")
+            << "Space after a click on " << control;
+        EXPECT_EQ(frames["click-" + control]["focused"], "") << control << " kept the keys";
+    }
+    EXPECT_EQ(frames["click-play"]["playing"], "false") << "Space after Play pauses";
+    EXPECT_EQ(frames["focus-space"]["frame"], "#towers/4");
+    EXPECT_EQ(frames["focus-space"]["playing"], "false");
+    EXPECT_EQ(frames["focus-space"]["focused"], "forward");
+    EXPECT_EQ(frames["focus-enter"]["frame"], "#towers/5");
+    EXPECT_EQ(frames["focus-tab"]["frame"], "#bst/1");
+    EXPECT_EQ(frames["in-field"]["frame"], "#towers/3");
+    EXPECT_EQ(frames["in-field"]["playing"], "false");
+    EXPECT_EQ(frames["in-field"]["predict"], "off");
+    EXPECT_EQ(frames["jumped"]["frame"], "#towers/5");
+    EXPECT_EQ(frames["jumped"]["focused"], "");
+    EXPECT_EQ(frames["after-jump"]["frame"], "#towers/6");
+    std::size_t of_move = 0;
+    while (moves_before(run, of_move) < 3) {
+        ++of_move;
+    }
+    EXPECT_EQ(frames["moved"]["frame"], "#towers/" + std::to_string(of_move + 1));
+    EXPECT_EQ(frames["after-move"]["frame"], "#towers/" + std::to_string(of_move + 2));
+    EXPECT_EQ(frames["jump-past"]["frame"], "#towers/" + std::to_string(count));
+    EXPECT_EQ(frames["move-past"]["frame"], "#towers/" + std::to_string(count));
+    EXPECT_EQ(frames["page-down"]["frame"], "#towers/4");
+    EXPECT_EQ(frames["page-up"]["frame"], "#towers/2");
+    EXPECT_EQ(frames["modified"]["frame"], "#towers/2") << "a key with Ctrl, Alt or Meta";
+    EXPECT_EQ(frames["modified"]["predict"], "off");
+    EXPECT_EQ(frames["slowest"]["speed"], "0.5 a second");
+    EXPECT_EQ(frames["slowest"]["speedText"], "0.5 a second");
+    EXPECT_EQ(frames["replay"]["frame"], "#towers/1") << "Play at the last frame";
+    EXPECT_EQ(frames["replay"]["playing"], "true");
+    EXPECT_EQ(frames["fastest"]["speedText"], "60 a second");
+    // A screen reader: the frame's sentence, the tab selected in its
+    // list, the speed in words, a name of its own for every control.
+    const Frame &start = frames["start"];
+    for (const Frame &frame : {frames["start"], frames["repeat"]}) {
+        EXPECT_EQ(frame.at("announced"),
+                  frame.at("repeat").empty() ? frame.at("event") : frame.at("repeat"));
+    }
+    EXPECT_NE(frames["repeat"]["repeat"], "") << "display " << repeat + 1 << " repeats";
+    EXPECT_EQ(start.at("tabs"), "tab-xor|in a tablist|false\ntab-sort|in a tablist|false\n"
+                                "tab-towers|in a tablist|true\ntab-bst|in a tablist|false");
+    EXPECT_EQ(start.at("speedText"), "4 a second");
+    std::set<std::string> names;
+    for (const std::string &line : split(start.at("names"))) {
+        const std::string name = line.substr(line.find('|') + 1);
+        EXPECT_FALSE(name.empty()) << line;
+        EXPECT_TRUE(names.insert(name).second) << "two controls named " << name;
+    }
+}
+
+// The address after fast stepping and playing on the 16-node run, past
+// the rate at which Chromium drops history.replaceState (200 in 10 s): once
+// the keys stop or play pauses it names the frame shown, and a reload
+// reopens that frame; a story named with no number opens at its first
+// frame; class mode at 1280x720 holds the towers, the calls and the code
+// in the first screen; a phone keeps the controls in reach beside the
+// towers; at 200 px nothing scrolls sideways, the heap's table included.
+TEST(Player, AddressClassModeAndNarrowScreens)
+{
+    const fs::path folder = case_folder("player address");
+    const KeptRun kept = kept_run(second_with_nodes(16), folder);
+    Frames frames = play(kept.page,
+                         {"open towers/1",
+                          "key ArrowRight 300",
+                          "settle",
+                          "snap stepped",
+                          "reload",
+                          "snap stepped-reloaded",
+                          "key + 9",
+                          "key Space",
+                          "waitframe 560",
+                          "key Space",
+                          "snap paused",
+                          "reload",
+                          "snap paused-reloaded",
+                          "open bst",
+                          "snap bst",
+                          "open sort",
+                          "snap sort",
+                          "open xor",
+                          "snap xor",
+                          "viewport 1280 720",
+                          "open towers/9",
+                          "key c",
+                          "snap class",
+                          "viewport 390 844",
+                          "open towers/9",
+                          "scroll #picture svg",
+                          "snap phone",
+                          "viewport 200 800",
+                          "open towers/9",
+                          "snap narrow"},
+                         folder);
+    EXPECT_EQ(frames["stepped"]["frame"], "#towers/301");
+    EXPECT_EQ(frames["stepped-reloaded"]["frame"], "#towers/301");
+    const std::string paused = frames["paused"]["frame"];
+    EXPECT_GE(std::stoi(paused.substr(paused.find('/') + 1)), 560);
+    EXPECT_EQ(frames["paused"]["hash"], paused) << "the address once play paused";
+    EXPECT_EQ(frames["paused-reloaded"]["frame"], paused);
+    for (const char *story : {"bst", "sort", "xor"}) {
+        EXPECT_EQ(frames[story]["frame"], "#" + std::string(story) + "/1");
+        EXPECT_EQ(frames[story]["tab"], "tab-" + std::string(story));
+    }
+    // Each part's top, bottom, left and right in the window.
+    const auto box = [&frames](const std::string &frame, const std::string &part) {
+        for (const std::string &line : split(frames[frame]["boxes"])) {
+            const std::vector<std::string> f = split(line, ' ');
+            if (f[0] == part && f.size() == 5) {
+                return std::array<double, 4>{std::stod(f[1]), std::stod(f[2]), std::stod(f[3]),
+                                             std::stod(f[4])};
+            }
+        }
+        ADD_FAILURE() << frame << ": no " << part << " shown";
+        return std::array<double, 4>{};
+    };
+    for (const char *part : {"picture", "chain", "code"}) {
+        const auto [top, bottom, left, right] = box("class", part);
+        EXPECT_GE(top, 0) << part;
+        EXPECT_LE(bottom, 720) << part << " below the first screen in class mode";
+        EXPECT_GE(left, 0) << part;
+        EXPECT_LE(right, 1280) << part;
+    }
+    EXPECT_EQ(frames["class"]["scrollWidth"], "1280");
+    const auto picture = box("phone", "picture");
+    EXPECT_LT(picture[0], 844) << "the towers in view";
+    EXPECT_GT(picture[1], 0);
+    for (const char *control : {"play", "forward", "back"}) {
+        const auto [top, bottom, left, right] = box("phone", control);
+        EXPECT_GE(top, 0) << control << " out of reach";
+        EXPECT_LE(bottom, 844) << control;
+        EXPECT_LE(right, 390) << control;
+    }
+    EXPECT_EQ(frames["phone"]["scrollWidth"], "390");
+    EXPECT_EQ(frames["narrow"]["scrollWidth"], "200");
+    EXPECT_EQ(frames["narrow"]["overflowing"].find("TABLE"), std::string::npos)
+        << frames["narrow"]["overflowing"];
+    EXPECT_NE(frames["narrow"]["blocks"], "") << "the heap's table is there";
 }
 
 }  // namespace

@@ -15,6 +15,11 @@
 //   focus SELECTOR       focuses the element
 //   tabs COUNT           presses Tab COUNT times from the page's start;
 //                        records the focused controls
+//   type TEXT            types TEXT, key by key, where the focus is
+//   reload               reloads the page, as the browser's button does
+//   waitframe N          waits until the frame shown is number N or later
+//   settle               waits until the address names the frame shown
+//   scroll SELECTOR      scrolls the element into view
 //   snap NAME            records the frame's fields under NAME
 //   shot FILE            saves a screenshot of the whole page into FILE, the
 //                        rest of the line (blanks included)
@@ -137,7 +142,73 @@ async function snapshot(page) {
       renderMs: document.body.dataset.renderMs || '',
       scrollWidth: String(document.documentElement.scrollWidth),
       speed: text('speed-value'),
+      speedText: document.getElementById('speed').getAttribute('aria-valuetext') || '',
       playing: document.getElementById('play').getAttribute('aria-pressed'),
+      hash: location.hash,
+      scrollY: String(Math.round(window.scrollY)),
+      focused:
+        document.activeElement && document.activeElement !== document.body
+          ? document.activeElement.id || document.activeElement.tagName
+          : '',
+      announced: text('announce'),
+      // Predict mode: its box, the question, the answers (a right or a
+      // wrong one marked), the verdict and the score.
+      predict: document.getElementById('predict').hidden ? 'off' : 'on',
+      prompt: text('prompt'),
+      choices: [...document.querySelectorAll('#choices button')]
+        .map(
+          b => `${b.dataset.key}|${b.textContent}|${b.className}|${b.disabled ? 'disabled' : ''}`,
+        )
+        .join('\n'),
+      verdict: text('verdict'),
+      goOn: document.getElementById('go-on').hidden ? '' : text('go-on'),
+      score: text('score'),
+      // The code panel: its title, and each marked line as number: text.
+      codeTitle: (document.querySelector('.panel .codefile') || {textContent: ''}).textContent,
+      codeMarks: [...document.querySelectorAll('pre.code .runs')]
+        .map(l => `${l.dataset.line}: ${l.textContent.trim()}`)
+        .join('\n'),
+      codeActive: [...document.querySelectorAll('pre.code .active')]
+        .map(l => l.dataset.line)
+        .join(' '),
+      // Elements whose text runs past their box sideways (scrolled or cut).
+      overflowing: [...document.querySelectorAll('.panel pre, .panel table, #controls, nav')]
+        .filter(e => e.scrollWidth > e.clientWidth + 1)
+        .map(e => `${e.id || e.tagName} ${e.scrollWidth} > ${e.clientWidth}`)
+        .join('\n'),
+      // Where the main parts stand in the window: top, bottom, left, right.
+      boxes: ['picture', 'chain', 'code', 'controls', 'play', 'forward', 'back', 'predict']
+        .map(id => {
+          const e =
+            id === 'picture' ? document.querySelector('#picture svg') : document.getElementById(id);
+          if (!e || e.getClientRects().length === 0) {
+            return `${id} none`;
+          }
+          const r = e.getBoundingClientRect();
+          return (
+            `${id} ${r.top.toFixed(0)} ${r.bottom.toFixed(0)} ${r.left.toFixed(0)} ` +
+            `${r.right.toFixed(0)}`
+          );
+        })
+        .join('\n'),
+      windowSize: `${window.innerWidth} ${window.innerHeight}`,
+      tabs: [...document.querySelectorAll('[role="tab"]')]
+        .map(
+          t =>
+            `${t.id}|${t.closest('[role="tablist"]') ? 'in a tablist' : 'alone'}|` +
+            `${t.getAttribute('aria-selected')}`,
+        )
+        .join('\n'),
+      // Every control's accessible name as far as the page gives it.
+      names: [...document.querySelectorAll('button, input, select, [role="tab"]')]
+        .map(e => {
+          const label =
+            e.getAttribute('aria-label') ||
+            (e.labels && e.labels[0] ? e.labels[0].textContent : '') ||
+            e.textContent;
+          return `${e.id}|${label.replace(/\s+/g, ' ').trim()}`;
+        })
+        .join('\n'),
     };
   });
 }
@@ -160,6 +231,8 @@ async function main() {
     '--disable-component-update',
     '--disable-sync',
     '--no-first-run',
+    // A key's scroll done at once, so that a snapshot right after it sees it.
+    '--disable-smooth-scrolling',
   ];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
@@ -170,6 +243,8 @@ async function main() {
       executablePath: executable,
       headless: true,
       args,
+      // Chromium limits history.replaceState as users get it.
+      ignoreDefaultArgs: ['--disable-ipc-flooding-protection'],
       env: {...process.env, TMPDIR: scratch, HOME: scratch},
       viewport: {width: 1280, height: 900},
     });
@@ -219,6 +294,26 @@ async function main() {
         await page.click(rest.join(' '));
       } else if (action === 'fill') {
         await page.fill(rest[0], rest.slice(1).join(' '));
+      } else if (action === 'type') {
+        await page.keyboard.type(rest.join(' '));
+      } else if (action === 'reload') {
+        await page.reload({waitUntil: 'load'});
+        await page.waitForFunction(() => document.body.dataset.ready !== undefined);
+      } else if (action === 'waitframe') {
+        await page.waitForFunction(
+          n => Number(document.body.dataset.frame.split('/')[1]) >= n,
+          Number(rest[0]),
+          {timeout: 120000},
+        );
+      } else if (action === 'settle') {
+        await page.waitForFunction(() => location.hash === document.body.dataset.frame, undefined, {
+          timeout: 20000,
+        });
+      } else if (action === 'scroll') {
+        await page.evaluate(
+          selector => document.querySelector(selector).scrollIntoView(),
+          rest.join(' '),
+        );
       } else if (action === 'focus') {
         await page.focus(rest.join(' '));
       } else if (action === 'snap') {
