@@ -260,7 +260,8 @@ void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const Tagged
     // the address is rewritten, unless the value or the width of the
     // address changed.
     const KeptCell left = source.shown[kRunNodes + source.count];
-    if (moved->data != disk->data || address_digits(moved) != address_digits(disk)) {
+    if (moved->data != disk->data ||
+        address_digits(address_of(moved)) != address_digits(address_of(disk))) {
         push_cell(destination, moved, left.text);
         kept.freed = nullptr;
         return;
@@ -284,7 +285,8 @@ void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const Tagged
     }
     destination.shown[kRunNodes + destination.count] = left;
     ++destination.count;
-    kept.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
+    kept.freed =
+        kHexPrefixSize + address_digits(address_of(disk)) <= kAddressWidth ? disk : nullptr;
     std::memcpy(kept.freed_head, head, kCellHead);
 }
 
