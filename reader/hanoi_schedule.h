@@ -58,8 +58,9 @@ struct Schedule {
 // The schedule of a run of `disks` disks (0 or more; 0 shows nothing).
 Schedule make_schedule(int disks);
 
-// The number of displays of the run: 2^n + 2^m - 2 by the recursion, 0 for
-// no disk.
+// The number of displays of the run, display_count of its disks: the sum
+// that locate_display walks, shows[disks][7] of the table, is the same
+// number (the tests hold the two together).
 std::uint64_t scheduled_displays(const Schedule &schedule);
 
 // Where display `index` (1 to scheduled_displays) stands, into `spot`, in
@@ -95,7 +96,8 @@ std::string display_count_text(int disks);
 
 // The row lines of all the displays of a run of n disks: a display has as
 // many as its tallest tower has disks. Exact below 2^64 (a long double's
-// 64-bit mantissa); rounded above.
+// 64-bit mantissa); rounded above. Takes two triangles of n^2/2 long
+// doubles, and time that grows by about n^2.5.
 long double row_line_count(int disks);
 
 // How exact a run's byte count is: to the byte; at least, when an address

@@ -417,6 +417,19 @@ TEST(Schedule, CountsPastSixtyFourBits)
     EXPECT_EQ(spot.calls.size(), 69U);
 }
 
+// The table that locate_display walks sums, for the whole run's call of
+// every number of disks, to the closed form that scheduled_displays gives;
+// past 64 bits both stay at the largest.
+TEST(Schedule, TheTableSumsToTheClosedForm)
+{
+    const Schedule schedule = make_schedule(80);
+    for (int k = 0; k <= 80; ++k) {
+        EXPECT_EQ(schedule.shows[static_cast<std::size_t>(k)][7], display_count(k))
+            << k << " disks";
+        EXPECT_EQ(scheduled_displays(make_schedule(k)), display_count(k)) << k << " disks";
+    }
+}
+
 // A size is at least when an address of the lists is wider than its 14
 // padded characters (a new node's cell may then be wider too), and about
 // from 2^53 bytes on, where a double would round it.
