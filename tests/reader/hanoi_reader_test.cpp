@@ -6,7 +6,6 @@
 #include "hanoi_output.h"
 #include "hanoi_schedule.h"
 #include "made_output.h"
-#include "recursion_model.h"
 
 #include <gtest/gtest.h>
 
@@ -323,7 +322,7 @@ TEST(Schedule, PlacesEveryDisplayAsTheRecursionShowsIt)
 {
     for (int n = 1; n <= 9; ++n) {
         SCOPED_TRACE(std::to_string(n) + " disks");
-        const std::vector<Noted> shows = noted_shows(n);
+        const std::vector<ModelShow> shows = recursion_shows(n);
         const Schedule schedule = make_schedule(n);
         ASSERT_EQ(scheduled_displays(schedule), shows.size());
         const int m = (n + 1) / 2;
@@ -341,12 +340,12 @@ TEST(Schedule, PlacesEveryDisplayAsTheRecursionShowsIt)
         for (std::uint64_t index = 1; index <= shows.size(); ++index) {
             DisplaySpot spot;
             ASSERT_TRUE(locate_display(schedule, index, spot));
-            const Noted &noted = shows[index - 1];
+            const ModelShow &noted = shows[index - 1];
             ASSERT_EQ(spot.calls.size(), noted.calls.size()) << index;
             for (std::size_t c = 0; c < spot.calls.size(); ++c) {
                 const ActiveCall &call = spot.calls[c];
-                EXPECT_EQ((std::array<int, 4>{call.disks, call.source, call.destination,
-                                              static_cast<int>(call.place)}),
+                EXPECT_EQ((Call{call.disks, call.source, call.destination, call.spare,
+                                static_cast<CallStep>(call.place)}),
                           noted.calls[c])
                     << "display " << index << ", call " << c;
                 EXPECT_EQ(call.spare, 3 - call.source - call.destination);
