@@ -3,9 +3,15 @@
 // move_tower: which move_tower calls are active at each display, where each
 // is in its body, how many moves came before, which move each one is, the
 // towers after any number of moves, and the counts of a run (its displays,
-// their row lines, its bytes). Towers are numbered 0, 1, 2 for Tower 1, 2, 3;
-// disks by rank, 0 for the smallest (the sorted list's head). Displays and
-// moves are numbered from 1. Counts too large for 64 bits stay at
+// their row lines, its bytes).
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count. Schedule::shows[k][case], k from 0 to n, is the table of the
+// displays that a call of k disks shows, the case bits 1: its source holds
+// no disk but those it moves, 2: its destination is empty of others, 4:
+// its spare is. Counts too large for 64 bits stay at
 // UINT64_MAX, so that every display that a reading can reach is placed
 // right whatever the number of disks. Nothing here prints, fails or ends
 // the process.
@@ -48,8 +54,8 @@ struct ScheduledMove {
 };
 
 // The displays that each call of k disks shows, for each of the eight
-// cases of which towers hold no disk but those that it moves (bit 0: the
-// source below the k disks, bit 1: the destination, bit 2: the spare).
+// cases of which towers hold no disk but those that it moves (the case
+// bits above).
 struct Schedule {
     int disks = 0;
     std::vector<std::array<std::uint64_t, 8>> shows;  // [k][case], k from 0 to disks

@@ -6,6 +6,11 @@
 // srand(T), the classic Hanoi states from the binary formula and the calls
 // found from a move's binary digits, the exchange sort replayed on a vector,
 // bst_demo's trees built beside.
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count.
 #include "drawn_list.h"
 #include "hanoi_model.h"
 #include "hanoi_output.h"

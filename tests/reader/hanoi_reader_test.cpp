@@ -3,6 +3,11 @@
 // the fault it shows and refused at the line that holds it; the schedule
 // against a plain recursion of move_tower; the exchange sort replayed
 // against the tests' own exchange sort.
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count.
 #include "hanoi_output.h"
 #include "hanoi_schedule.h"
 #include "made_output.h"

@@ -2,6 +2,11 @@
 // read and checked against the tests' own models (the rand draws after
 // srand of the second, the classic states, the recursion of move_tower),
 // and read-output's modes as the command's scripts run them.
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count.
 #include "bst_output.h"
 #include "drawn_list.h"
 #include "hanoi_model.h"
