@@ -40,9 +40,9 @@ inline char *put_node_cell(char *out, const TaggedNode *node)
 constexpr std::size_t kMaxListLine = kMaxListText + 1;
 inline char *put_list_line(char *out, const TaggedNode *node)
 {
-    char *end =
+    char *line_end =
         render_list_line(out, address_of(node->prev), address_of(node), address_of(node->next),
                          node->data, std::string_view(node->s, kTagSize));
-    *end = '\n';
-    return end + 1;
+    *line_end = '\n';
+    return line_end + 1;
 }

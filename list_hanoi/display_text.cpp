@@ -55,8 +55,7 @@ char *render_value(char *out, std::int64_t value)
 
 char *render_tag(char *out, std::string_view tag)
 {
-    const std::size_t size = tag.size() < kTagSize ? tag.size() : kTagSize;
-    for (std::size_t i = 0; i < size && tag[i] != '\0'; ++i) {
+    for (std::size_t i = 0; i < tag.size() && i < kTagSize && tag[i] != '\0'; ++i) {
         *out++ = tag[i];
     }
     return out;
