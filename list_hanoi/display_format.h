@@ -1,8 +1,9 @@
 // The text that list_hanoi prints, each piece given once: the lines around
-// its lists, the pieces of a list line, a display's cells and its footer.
-// The program's writers and the reader of its output (reader/) both build
-// on these; this header holds constants only and depends on no other part
-// of the program.
+// its lists, the pieces of a list line, a display's cells and its footer;
+// a text made of pieces (the empty list's line, the footer) is joined from
+// them here. The program's writers and the reader of its output (reader/)
+// both build on these; this header holds constants only and depends on no
+// other part of the program.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,32 @@
 template <std::size_t Size> constexpr std::size_t text_size(const char (&/*text*/)[Size])
 {
     return Size - 1;
+}
+
+// A text joined at compile time, ended by a zero byte.
+template <std::size_t Size> struct JoinedText {
+    char text[Size];
+};
+
+// The pieces one after another, each followed by `separator` when that is
+// not the zero byte.
+template <char Separator, std::size_t... Sizes>
+constexpr JoinedText<(Sizes + ...) - sizeof...(Sizes) * (Separator == '\0' ? 1 : 0) + 1>
+join_text(const char (&...pieces)[Sizes])
+{
+    JoinedText<(Sizes + ...) - sizeof...(Sizes) * (Separator == '\0' ? 1 : 0) + 1> joined{};
+    std::size_t at = 0;
+    const auto put = [&joined, &at](const char *piece, std::size_t size) {
+        for (std::size_t i = 0; i + 1 < size; ++i) {
+            joined.text[at++] = piece[i];
+        }
+        if (Separator != '\0') {
+            joined.text[at++] = Separator;
+        }
+    };
+    (put(pieces, Sizes), ...);
+    joined.text[at] = '\0';
+    return joined;
 }
 
 // ---- The lines around the lists ------------------------------------------
@@ -25,8 +52,6 @@ constexpr char kSortedTitle[] = "Sorted linked list";
 constexpr char kListRule[] = "-------------";
 // What "%p" prints for a null pointer.
 constexpr char kNullPointer[] = "(nil)";
-// An empty list's one line, "[%p]" of null.
-constexpr char kEmptyListLine[] = "[(nil)]";
 // What an empty run ends with, with no line end after it.
 constexpr char kNoList[] = "No linked list";
 
@@ -38,6 +63,10 @@ constexpr char kLinkOpen[] = "[";
 constexpr char kPrevArrow[] = "]<-[";
 constexpr char kNextArrow[] = "]->[";
 constexpr char kListClose[] = "]";
+
+// An empty list's one line, "[%p]" of null.
+inline constexpr auto kEmptyListText = join_text<'\0'>(kLinkOpen, kNullPointer, kListClose);
+inline constexpr const auto &kEmptyListLine = kEmptyListText.text;
 
 // ---- A display's cells ----------------------------------------------------
 
@@ -74,29 +103,7 @@ constexpr char kTitleLine[] =
     "|Tower 3                           |";
 // The footer of every display: rule, title line, rule, and the empty line
 // that the last rule's own line end makes.
-constexpr char kFooter[] = "----------------------------------------------------------------------"
-                           "------------------------------------\n"
-                           "Tower 1                           |Tower 2                           "
-                           "|Tower 3                           |\n"
-                           "----------------------------------------------------------------------"
-                           "------------------------------------\n"
-                           "\n";
-
-// Whether kFooter is its rule, title line and rule, each with its line end,
-// and the empty line.
-constexpr bool footer_is_its_lines()
-{
-    std::size_t at = 0;
-    const auto holds = [&at](const char *line, std::size_t size) {
-        for (std::size_t i = 0; i < size; ++i) {
-            if (kFooter[at++] != line[i]) {
-                return false;
-            }
-        }
-        return kFooter[at++] == '\n';
-    };
-    return holds(kFooterRule, text_size(kFooterRule)) && holds(kTitleLine, text_size(kTitleLine)) &&
-           holds(kFooterRule, text_size(kFooterRule)) && holds("", 0) && at == text_size(kFooter);
-}
+inline constexpr auto kFooterText = join_text<'\n'>(kFooterRule, kTitleLine, kFooterRule, "");
+inline constexpr const auto &kFooter = kFooterText.text;
 static_assert(text_size(kFooterRule) == 106 && text_size(kTitleLine) == 105 &&
-              footer_is_its_lines());
+              text_size(kFooter) == 2 * 107 + 106 + 1 && text_size(kEmptyListLine) == 7);

@@ -3,7 +3,9 @@
 //
 // The names are kept as the exercise gives them: TaggedNode and its field
 // s, add_head, adv_add_head, del_head, length, get, end, pr, swap, sort,
-// max, printextra, printftof and hanoi_tower, and the file func.cpp.
+// max, printextra, printftof and hanoi_tower, the steps of the run in
+// func.cpp (move_tower, show_towers and move_head, which the player page
+// finds by name), and the file func.cpp.
 #pragma once
 
 #include <cstddef>

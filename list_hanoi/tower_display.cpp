@@ -36,11 +36,9 @@ constexpr Slot<kMaxCellSize> kFillerSlot = slot_of<kMaxCellSize>(kFiller);
 constexpr CellText kFillerCell = {kFillerSlot.text, text_size(kFiller)};
 
 // Copies a cell in fixed-size moves, no library call for a few dozen
-// bytes: the first kCellCopy bytes, then the rest of a wider cell. Over a
-// copy of the cell's own size it buys a fifth of a run's instructions (14
-// nodes: 13.97 M to 10.89 M) and a quarter of its time to /dev/null (18
-// nodes: 54.7 to 40.9 ms), and relies on every cell's slot holding
-// kMaxCellSize readable bytes; the moves may write up to kMaxCellSize
+// bytes: the first kCellCopy bytes, then the rest of a wider cell, fewer
+// instructions than a copy of the cell's own size. It relies on every
+// cell's slot holding kMaxCellSize readable bytes; the moves may write up to kMaxCellSize
 // bytes at `out`, and what they write past the cell's end is written over
 // by the text after it.
 static_assert(kMinCellSize <= kCellCopy && text_size(kFiller) <= kCellCopy &&
@@ -67,10 +65,9 @@ char *put_line(char *out, CellText first, CellText second, CellText third)
 }
 
 // The footer in a slot of whole kCellCopy-byte moves, written by unrolled
-// moves: a copy of its 321 bytes compiles to a string move instruction
-// (rep movsq), which costs 3 % more instructions in a run (14 nodes: 11.21
-// M to 10.89 M) and 2 % more time (18 nodes to /dev/null: 41.9 to 40.9 ms).
-// The moves may write up to kFooterRoom bytes.
+// moves, where one copy of its 321 bytes compiles to a string move
+// instruction (rep movsq), which costs more. The moves may write up to
+// kFooterRoom bytes.
 constexpr std::size_t kFooterMoves = kFooterRoom / kCellCopy;
 constexpr Slot<kFooterRoom> kFooterSlot = slot_of<kFooterRoom>(kFooter);
 
@@ -260,19 +257,18 @@ void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const Tagged
     // the address is rewritten, unless the value or the width of the
     // address changed.
     const KeptCell left = source.shown[kRunNodes + source.count];
-    if (moved->data != disk->data || address_digits(moved) != address_digits(disk)) {
+    if (moved->data != disk->data ||
+        address_digits(address_of(moved)) != address_digits(address_of(disk))) {
         push_cell(destination, moved, left.text);
         kept.freed = nullptr;
         return;
     }
-    // The freed cell head: the allocator hands back the block just freed
-    // (16,382 of the 16,383 moves at 14 nodes), so the new node mostly has
-    // the address of the node that the move before freed, whose cell's head
-    // is kept; the head is then one 16-byte move, not an address rendered
-    // anew. It buys 9 % of a run's instructions, 66 a move (14 nodes: 11.97
-    // M to 10.89 M), and 2 % of its time to /dev/null; where the
-    // allocator hands back another block, the address is rendered and the
-    // cell stays exact. The head is kept only for an address field of the
+    // The freed cell head: the allocator mostly hands back the block just
+    // freed, so the new node mostly has the address of the node that the
+    // move before freed, whose cell's head is kept; the head is then one
+    // 16-byte move, not an address rendered anew. Where the allocator
+    // hands back another block, the address is rendered and the cell stays
+    // exact. The head is kept only for an address field of the
     // padded width, where the head is kCellHead bytes.
     static_assert(kCellHead == 16);
     char head[kCellHead];
@@ -284,7 +280,8 @@ void follow_move(KeptCells &kept, std::size_t from, std::size_t to, const Tagged
     }
     destination.shown[kRunNodes + destination.count] = left;
     ++destination.count;
-    kept.freed = kHexPrefixSize + address_digits(disk) <= kAddressWidth ? disk : nullptr;
+    kept.freed =
+        kHexPrefixSize + address_digits(address_of(disk)) <= kAddressWidth ? disk : nullptr;
     std::memcpy(kept.freed_head, head, kCellHead);
 }
 

@@ -46,10 +46,9 @@ void put_display(Output &output, TaggedNode *tower1, TaggedNode *tower2, TaggedN
 
 // Each node's cell is rendered once as the run starts, and its slot goes
 // along with the node from tower to tower, so that a display copies cells
-// and renders none: a 14-node run takes 10.89 M instructions, 64.4 M when
-// every display is drawn whole. The most nodes that the three towers of a
-// run may hold for their cells to be kept; a run with more draws every
-// display whole.
+// and renders none (bench/README.md gives what each of these ways saves).
+// The most nodes that the three towers of a run may hold for their cells
+// to be kept; a run with more draws every display whole.
 constexpr std::int32_t kRunNodes = 64;
 
 // The head of a node cell: the opening bracket, an address field of the

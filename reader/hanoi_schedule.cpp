@@ -17,7 +17,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,25 +81,37 @@ std::string step_name(const ActiveCall &call)
            " to " + tower_name(call.destination);
 }
 
-// The row lines of the displays of a call of k disks, from a tower of a + k
-// disks to one of b, with c on the spare, memoised on (k, a, b, c): a
-// display has as many row lines as its tallest tower has disks.
-long double rows_of(int k, int a, int b, int c, std::map<std::array<int, 4>, long double> &known)
+// The calls of one level of the recursion, all of the same k, counted by
+// the disks below theirs on their source (a) and destination (b); the
+// spare's (c) is what the level's total leaves, n - k - a - b. Stored as a
+// triangle, row a holding b from 0 to the most that the level allows, with
+// the span of each row that may hold a count.
+struct CallLevel {
+    int most = 0;  // the largest a + b of any level, n - 1
+    std::vector<long double> count;
+    std::vector<int> low, high;  // per a: the span of b written, empty when low > high
+};
+
+CallLevel empty_level(int most)
 {
-    const std::array<int, 4> key = {k, a, b, c};
-    if (const auto found = known.find(key); found != known.end()) {
-        return found->second;
-    }
-    long double rows = 0;
-    if (k == 1) {
-        rows += b == 0 ? std::max({a + 1, b, c}) : 0;
-        rows += a == 0 ? std::max({a, b + 1, c}) : 0;
-    } else {
-        rows = rows_of(k - 1, a + 1, c, b, known) + std::max({a + 1, b, c + k - 1}) +
-               std::max({a, b + 1, c + k - 1}) + rows_of(k - 1, c, b + 1, a, known);
-    }
-    known.emplace(key, rows);
-    return rows;
+    const auto rows = static_cast<std::size_t>(most) + 1;
+    return {most, std::vector<long double>(rows * (rows + 1) / 2, 0.0L),
+            std::vector<int>(rows, most + 1), std::vector<int>(rows, -1)};
+}
+
+std::size_t level_index(const CallLevel &level, int a, int b)
+{
+    const auto row = static_cast<std::size_t>(a);
+    const auto width = static_cast<std::size_t>(level.most) + 1;
+    return row * width - row * (row - 1) / 2 + static_cast<std::size_t>(b);
+}
+
+void add_calls(CallLevel &level, int a, int b, long double calls)
+{
+    level.count[level_index(level, a, b)] += calls;
+    const auto row = static_cast<std::size_t>(a);
+    level.low[row] = std::min(level.low[row], b);
+    level.high[row] = std::max(level.high[row], b);
 }
 
 }  // namespace
@@ -128,7 +141,7 @@ Schedule make_schedule(int disks)
 
 std::uint64_t scheduled_displays(const Schedule &schedule)
 {
-    return schedule.shows[static_cast<std::size_t>(schedule.disks)][7];
+    return display_count(schedule.disks);
 }
 
 bool locate_display(const Schedule &schedule, std::uint64_t index, DisplaySpot &spot)
@@ -268,11 +281,52 @@ std::string display_count_text(int disks)
 
 long double row_line_count(int disks)
 {
+    // Level by level from the whole run's call down, the calls of k disks
+    // counted by how many disks lie below theirs on each of their towers.
+    // A call of k >= 2 shows the towers before and after its own move, its
+    // spare then holding its k - 1 smaller disks; a call of one disk shows
+    // before its move when its destination is empty and after it when its
+    // source is. Its first call moves k - 1 disks to its spare over its
+    // own disk, its second from the spare onto its destination.
+    long double rows = 0;
     if (disks <= 0) {
-        return 0;
+        return rows;
     }
-    std::map<std::array<int, 4>, long double> known;
-    return rows_of(disks, 0, 0, 0, known);
+    CallLevel level = empty_level(disks - 1);
+    CallLevel next = empty_level(disks - 1);
+    add_calls(level, 0, 0, 1);
+    for (int k = disks; k >= 1; --k) {
+        const int below = disks - k;
+        // A count this far below the level's 2^below calls adds less than
+        // the long double's last bit to the sum, and the counts below it
+        // are skipped, so that the work follows the calls that count: none
+        // is skipped below 89 disks.
+        const long double least = std::ldexp(1.0L, below - 88);
+        for (int a = 0; a <= below; ++a) {
+            const auto row = static_cast<std::size_t>(a);
+            for (int b = level.low[row]; b <= level.high[row]; ++b) {
+                long double &slot = level.count[level_index(level, a, b)];
+                const long double calls = slot;
+                slot = 0;
+                if (calls < least) {
+                    continue;
+                }
+                const int c = below - a - b;
+                if (k == 1) {
+                    rows += calls * ((b == 0 ? std::max({a + 1, b, c}) : 0) +
+                                     (a == 0 ? std::max({a, b + 1, c}) : 0));
+                    continue;
+                }
+                rows += calls * (std::max({a + 1, b, c + k - 1}) + std::max({a, b + 1, c + k - 1}));
+                add_calls(next, a + 1, c, calls);
+                add_calls(next, c, b + 1, calls);
+            }
+            level.low[row] = disks;
+            level.high[row] = -1;
+        }
+        std::swap(level, next);
+    }
+    return rows;
 }
 
 RunSize run_size(std::uint64_t list_bytes, std::uint64_t cell_bytes, int disks, bool wide_address)

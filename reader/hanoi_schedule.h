@@ -3,9 +3,15 @@
 // move_tower: which move_tower calls are active at each display, where each
 // is in its body, how many moves came before, which move each one is, the
 // towers after any number of moves, and the counts of a run (its displays,
-// their row lines, its bytes). Towers are numbered 0, 1, 2 for Tower 1, 2, 3;
-// disks by rank, 0 for the smallest (the sorted list's head). Displays and
-// moves are numbered from 1. Counts too large for 64 bits stay at
+// their row lines, its bytes).
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count. Schedule::shows[k][case], k from 0 to n, is the table of the
+// displays that a call of k disks shows, the case bits 1: its source holds
+// no disk but those it moves, 2: its destination is empty of others, 4:
+// its spare is. Counts too large for 64 bits stay at
 // UINT64_MAX, so that every display that a reading can reach is placed
 // right whatever the number of disks. Nothing here prints, fails or ends
 // the process.
@@ -48,8 +54,8 @@ struct ScheduledMove {
 };
 
 // The displays that each call of k disks shows, for each of the eight
-// cases of which towers hold no disk but those that it moves (bit 0: the
-// source below the k disks, bit 1: the destination, bit 2: the spare).
+// cases of which towers hold no disk but those that it moves (the case
+// bits above).
 struct Schedule {
     int disks = 0;
     std::vector<std::array<std::uint64_t, 8>> shows;  // [k][case], k from 0 to disks
@@ -58,8 +64,9 @@ struct Schedule {
 // The schedule of a run of `disks` disks (0 or more; 0 shows nothing).
 Schedule make_schedule(int disks);
 
-// The number of displays of the run: 2^n + 2^m - 2 by the recursion, 0 for
-// no disk.
+// The number of displays of the run, display_count of its disks: the sum
+// that locate_display walks, shows[disks][7] of the table, is the same
+// number (the tests hold the two together).
 std::uint64_t scheduled_displays(const Schedule &schedule);
 
 // Where display `index` (1 to scheduled_displays) stands, into `spot`, in
@@ -95,7 +102,8 @@ std::string display_count_text(int disks);
 
 // The row lines of all the displays of a run of n disks: a display has as
 // many as its tallest tower has disks. Exact below 2^64 (a long double's
-// 64-bit mantissa); rounded above.
+// 64-bit mantissa); rounded above. Takes two triangles of n^2/2 long
+// doubles, and time that grows by about n^2.5.
 long double row_line_count(int disks);
 
 // How exact a run's byte count is: to the byte; at least, when an address

@@ -1,28 +1,10 @@
-// The renderer and the display reader of hanoi_text.h.
+// The display reader of hanoi_text.h.
 #include "hanoi_text.h"
 
 #include "display_format.h"
 #include "text_scan.h"
 
-#include <algorithm>
-#include <bit>
-#include <cstring>
-
 namespace {
-
-template <std::size_t Size> char *put(char *out, const char (&text)[Size])
-{
-    std::memcpy(out, text, Size - 1);
-    return out + Size - 1;
-}
-
-char *put_blanks(char *out, std::size_t used, std::size_t width)
-{
-    for (; used < width; ++used) {
-        *out++ = ' ';
-    }
-    return out;
-}
 
 std::string end_of_text_found()
 {
@@ -36,59 +18,6 @@ std::string line_and_column(std::size_t at)
 
 }  // namespace
 
-char *render_pointer(char *out, std::uint64_t address, std::size_t width)
-{
-    if (address == 0) {
-        out = put_blanks(out, text_size(kNullPointer), width);
-        return put(out, kNullPointer);
-    }
-    const auto digits = static_cast<std::size_t>((std::bit_width(address) + 3) / 4);
-    out = put_blanks(out, 2 + digits, width);
-    *out++ = '0';
-    *out++ = 'x';
-    for (std::size_t i = digits; i > 0; --i) {
-        out[i - 1] = "0123456789abcdef"[address & 0xfU];
-        address >>= 4U;
-    }
-    return out + digits;
-}
-
-char *render_value(char *out, std::int64_t value)
-{
-    // The magnitude in unsigned arithmetic, so that the lowest value has one.
-    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
-    std::size_t sign = 0;
-    if (value < 0) {
-        magnitude = std::uint64_t{0} - magnitude;
-        sign = 1;
-    }
-    std::size_t digits = 1;
-    for (std::uint64_t rest = magnitude / 10; rest != 0; rest /= 10) {
-        ++digits;
-    }
-    out = put_blanks(out, sign + digits, kValueWidth);
-    if (sign != 0) {
-        *out++ = '-';
-    }
-    for (std::size_t i = digits; i > 0; --i) {
-        out[i - 1] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    }
-    return out + digits;
-}
-
-char *render_cell(char *out, std::uint64_t address, std::int64_t data, std::string_view tag)
-{
-    out = put(out, kCellOpen);
-    out = render_pointer(out, address, kAddressWidth);
-    out = put(out, kDataLabel);
-    out = render_value(out, data);
-    out = put(out, kTagLabel);
-    const std::size_t size = std::min(tag.size(), kTagSize);
-    std::memcpy(out, tag.data(), size);
-    return put(out + size, kCellClose);
-}
-
 std::string cell_text(const ShownDisk *disk)
 {
     if (disk == nullptr) {
@@ -96,23 +25,6 @@ std::string cell_text(const ShownDisk *disk)
     }
     char cell[kMostCellText];
     return {cell, render_cell(cell, disk->address, disk->data, disk->tag)};
-}
-
-char *render_list_line(char *out, std::uint64_t prev, std::uint64_t self, std::uint64_t next,
-                       std::int64_t data, std::string_view tag)
-{
-    out = put(out, kLinkOpen);
-    out = render_pointer(out, prev, kAddressWidth);
-    out = put(out, kPrevArrow);
-    out = render_pointer(out, self, kAddressWidth);
-    out = put(out, kNextArrow);
-    out = render_pointer(out, next, kAddressWidth);
-    out = put(out, kDataLabel);
-    out = render_value(out, data);
-    out = put(out, kTagLabel);
-    const std::size_t size = std::min(tag.size(), kTagSize);
-    std::memcpy(out, tag.data(), size);
-    return put(out + size, kListClose);
 }
 
 std::string pointer_text(std::uint64_t address)

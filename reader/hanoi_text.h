@@ -1,12 +1,12 @@
-// The text of list_hanoi's lists and displays, both ways: a renderer of the
-// exact bytes that printf's formats write for a cell and a list line (its
-// own, not printf), and a strict reader of displays that knows nothing of
-// the run, which reads each cell, renders it again and compares the two
-// byte for byte. The format's pieces come from list_hanoi/display_format.h.
-// Nothing here prints or ends the process; a renderer writes into memory
-// that the caller provides, as many bytes as its comment allows at most.
+// The text of list_hanoi's lists and displays, both ways: rendered by
+// list_hanoi/display_text.h, the one renderer of a cell and a list line,
+// and read by a strict reader of displays that knows nothing of the run,
+// which reads each cell, renders it again and compares the two byte for
+// byte. The format's pieces come from list_hanoi/display_format.h.
+// Nothing here prints or ends the process.
 #pragma once
 
+#include "display_text.h"
 #include "read_error.h"
 
 #include <array>
@@ -27,34 +27,18 @@ struct ShownDisk {
 using ShownTower = std::vector<ShownDisk>;  // head (top) first
 using ShownTowers = std::array<ShownTower, 3>;
 
-// The most bytes of an address ("0x" and 16 digits), a value (a sign and 19
-// digits), a node cell and a list line.
-constexpr std::size_t kMostPointerText = 18;
-constexpr std::size_t kMostValueText = 20;
-constexpr std::size_t kMostCellText = 64;
-constexpr std::size_t kMostListLine = 100;
-
 // ---- Rendering ----------------------------------------------------------------
 
-// `address` as "%<width>p" prints it: "0x" and its lowercase hex digits, or
-// "(nil)" for 0, right-aligned in `width` (0: no padding). At most
-// kMostPointerText bytes past the padding.
-char *render_pointer(char *out, std::uint64_t address, std::size_t width);
-
-// `value` as "%4ld" prints it; at most kMostValueText bytes.
-char *render_value(char *out, std::int64_t value);
-
-// The node cell "[%14p] data: [%4ld] s[%s]|" of an address, a value and a
-// tag of at most 10 bytes; at most kMostCellText bytes.
-char *render_cell(char *out, std::uint64_t address, std::int64_t data, std::string_view tag);
+// The renderer of a cell and a list line is list_hanoi's display_text.h
+// (render_pointer, render_value, render_cell, render_list_line); these are
+// the buffer sizes that its callers here use.
+constexpr std::size_t kMostPointerText = kMaxAddressSize;
+constexpr std::size_t kMostValueText = kMaxValueSize;
+constexpr std::size_t kMostCellText = kMaxCellSize;
+constexpr std::size_t kMostListLine = kMaxListText;
 
 // The same as a string; the filler cell for a null `disk`.
 std::string cell_text(const ShownDisk *disk);
-
-// A list line "[%14p]<-[%14p]->[%14p] data: [%4ld] s[%s]", without its
-// line end; at most kMostListLine bytes.
-char *render_list_line(char *out, std::uint64_t prev, std::uint64_t self, std::uint64_t next,
-                       std::int64_t data, std::string_view tag);
 
 // `address` as "%p" prints it, "0x55d0c2b1e2a0" or "(nil)".
 std::string pointer_text(std::uint64_t address);

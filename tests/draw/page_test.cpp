@@ -6,6 +6,11 @@
 // srand(T), the classic Hanoi states from the binary formula and the calls
 // found from a move's binary digits, the exchange sort replayed on a vector,
 // bst_demo's trees built beside.
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count.
 #include "drawn_list.h"
 #include "hanoi_model.h"
 #include "hanoi_output.h"
@@ -568,7 +573,6 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     EXPECT_EQ(frame.at("frame"), "#towers/" + std::to_string(x + 1));
     EXPECT_EQ(frame.at("position"),
               "display " + std::to_string(x + 1) + " of " + std::to_string(count));
-    const ShownMove at = run.shown[x];
     const std::size_t moves = moves_before(run, x);
     const Towers &state = run.states[moves];
     // The display's own lines, addresses and all, as list_hanoi printed it.
@@ -619,9 +623,9 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     } else {
         EXPECT_EQ(frame.at("repeat"), "");
     }
-    // The chain of calls, outermost first, against the calls that the
-    // move's binary digits give.
-    const std::vector<Call> calls = calls_at(n, at.move, at.after);
+    // The chain of calls, outermost first, against the calls of the tests'
+    // recursion at this display.
+    const std::vector<Call> calls = recursion_show(n, x + 1).calls;
     const std::vector<std::string> chain = split(frame.at("chain"));
     ASSERT_EQ(chain.size(), calls.size());
     for (std::size_t c = 0; c < calls.size(); ++c) {

@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 std::vector<Towers> classic_states(const Towers &start, int n, int source, int destination)
 {
@@ -40,30 +39,31 @@ std::vector<Towers> classic_states(const Towers &start, int n, int source, int d
     return states;
 }
 
+namespace {
+
+// The number of disks of a whole tower's 2^n classic states.
+int disks_of(const std::vector<Towers> &states)
+{
+    int n = 0;
+    while ((std::size_t{1} << n) < states.size()) {
+        ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
 std::vector<ShownMove> shown_moves(const std::vector<Towers> &states)
 {
     std::vector<ShownMove> shown;
-    for (std::size_t move = 1; move < states.size(); ++move) {
-        const Towers &before = states[move - 1];
-        const Towers &after = states[move];
-        if (move % 2 == 0) {
-            shown.push_back({move, false});
-            shown.push_back({move, true});
-            continue;
-        }
-        // The tower that gains a disk is the destination, the one that
-        // loses it the source.
-        for (std::size_t tower = 0; tower < 3; ++tower) {
-            if (after[tower].size() > before[tower].size() && before[tower].empty()) {
-                shown.push_back({move, false});
-            }
-        }
-        for (std::size_t tower = 0; tower < 3; ++tower) {
-            if (after[tower].size() < before[tower].size() && after[tower].empty()) {
-                shown.push_back({move, true});
-            }
-        }
+    if (states.size() < 2) {
+        return shown;
     }
+    walk_recursion(disks_of(states), [&shown](const ModelShow &show) {
+        const bool after = show.calls.back().step == CallStep::After;
+        shown.push_back({static_cast<std::size_t>(after ? show.moves : show.moves + 1), after});
+        return true;
+    });
     return shown;
 }
 
@@ -74,31 +74,6 @@ std::vector<std::size_t> display_schedule(const std::vector<Towers> &states)
         shown.push_back(at.after ? at.move : at.move - 1);
     }
     return shown;
-}
-
-std::vector<Call> calls_at(int n, std::size_t move, bool after)
-{
-    std::vector<Call> chain;
-    int source = 0;
-    int destination = 2;
-    int spare = 1;
-    for (int disks = n; disks >= 1; --disks) {
-        const std::size_t own = std::size_t{1} << (disks - 1);
-        if (move == own) {
-            chain.push_back(
-                {disks, source, destination, spare, after ? CallStep::After : CallStep::Before});
-            break;
-        }
-        if (move < own) {
-            chain.push_back({disks, source, destination, spare, CallStep::First});
-            std::swap(destination, spare);
-        } else {
-            chain.push_back({disks, source, destination, spare, CallStep::Second});
-            move -= own;
-            std::swap(source, spare);
-        }
-    }
-    return chain;
 }
 
 Towers without_addresses(const ShownTowers &shown)

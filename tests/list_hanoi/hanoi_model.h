@@ -1,8 +1,11 @@
 // The Towers of Hanoi as the tests model it: the classic sequence of states
-// and the states that a run's displays show; and the displays of a text as
-// the output reader reads them.
+// from the binary formula, an oracle of its own, and the states that a
+// run's displays show, from the tests' one recursion (hanoi_recursion.h);
+// and the displays of a text as the output reader reads them. Towers 0, 1,
+// 2; moves from 1; state m is the towers after m moves.
 #pragma once
 
+#include "hanoi_recursion.h"
 #include "hanoi_text.h"
 #include "list_fixture.h"
 
@@ -23,35 +26,18 @@ using Towers = std::array<Contents, 3>;  // Tower 1, 2, 3, each head first
 std::vector<Towers> classic_states(const Towers &start, int n, int source, int destination);
 
 // The states that the displays of a run show, in order, as indices into
-// `states` (the classic states of a whole tower): each move of a disk other
-// than the smallest is shown before and after; a move of the smallest disk
-// (every odd-numbered move) is shown before when it goes to an empty tower
-// and after when it leaves one empty. Empty for fewer than two states.
+// `states` (the classic states of a whole tower of n disks, 2^n of them):
+// the moves made before each display of the tests' recursion
+// (hanoi_recursion.h). Empty for fewer than two states.
 std::vector<std::size_t> display_schedule(const std::vector<Towers> &states);
 
-// What each display is shown around, by the same rule: the move (from 1)
-// and whether the display comes after it or before it.
+// What each display is shown around, by the same recursion: the move (from
+// 1) and whether the display comes after it or before it.
 struct ShownMove {
     std::size_t move;
     bool after;
 };
 std::vector<ShownMove> shown_moves(const std::vector<Towers> &states);
-
-// One active call of move_tower: its n and towers (0, 1, 2), and where it
-// is: in its first recursive call, showing the towers before or after its
-// own move, or in its second recursive call.
-enum class CallStep { First, Before, After, Second };
-struct Call {
-    int n, source, destination, spare;
-    CallStep step;
-    bool operator==(const Call &) const = default;
-};
-
-// The calls active, outermost first, when a run of n disks from tower 0 to
-// tower 2 shows its towers before or after move `move` (1 to 2^n - 1): the
-// call that makes move k is found from k's binary digits, the top call's
-// own move being 2^(n-1).
-std::vector<Call> calls_at(int n, std::size_t move, bool after);
 
 // The towers shown, without addresses.
 Towers without_addresses(const ShownTowers &shown);

@@ -278,6 +278,8 @@ TEST(Bounds, EveryModeReadsInBoundedMemory)
         {DRAW_PICTURES_BIN, draw, nodes_1200, 1, "list_hanoi's output: " + past_500},
         // The lists read and the sort replayed; the first display missing.
         {READ_OUTPUT_BIN, {"check", "list_hanoi"}, nodes_500, 1, "read-output: line 1006: "},
+        // The size of a 500-disk run counted without a table over the run's states.
+        {READ_OUTPUT_BIN, {"size"}, nodes_500, 0, ""},
         // Too large to play: the page holds the lists and the sort.
         {DRAW_PICTURES_BIN, draw, nodes_500, 10, ""},
     };

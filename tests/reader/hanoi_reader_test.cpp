@@ -3,10 +3,14 @@
 // the fault it shows and refused at the line that holds it; the schedule
 // against a plain recursion of move_tower; the exchange sort replayed
 // against the tests' own exchange sort.
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count.
 #include "hanoi_output.h"
 #include "hanoi_schedule.h"
 #include "made_output.h"
-#include "recursion_model.h"
 
 #include <gtest/gtest.h>
 
@@ -413,7 +417,7 @@ TEST(Schedule, PlacesEveryDisplayAsTheRecursionShowsIt)
 {
     for (int n = 1; n <= 9; ++n) {
         SCOPED_TRACE(std::to_string(n) + " disks");
-        const std::vector<Noted> shows = noted_shows(n);
+        const std::vector<ModelShow> shows = recursion_shows(n);
         const Schedule schedule = make_schedule(n);
         ASSERT_EQ(scheduled_displays(schedule), shows.size());
         const int m = (n + 1) / 2;
@@ -431,12 +435,12 @@ TEST(Schedule, PlacesEveryDisplayAsTheRecursionShowsIt)
         for (std::uint64_t index = 1; index <= shows.size(); ++index) {
             DisplaySpot spot;
             ASSERT_TRUE(locate_display(schedule, index, spot));
-            const Noted &noted = shows[index - 1];
+            const ModelShow &noted = shows[index - 1];
             ASSERT_EQ(spot.calls.size(), noted.calls.size()) << index;
             for (std::size_t c = 0; c < spot.calls.size(); ++c) {
                 const ActiveCall &call = spot.calls[c];
-                EXPECT_EQ((std::array<int, 4>{call.disks, call.source, call.destination,
-                                              static_cast<int>(call.place)}),
+                EXPECT_EQ((Call{call.disks, call.source, call.destination, call.spare,
+                                static_cast<CallStep>(call.place)}),
                           noted.calls[c])
                     << "display " << index << ", call " << c;
                 EXPECT_EQ(call.spare, 3 - call.source - call.destination);
@@ -505,6 +509,19 @@ TEST(Schedule, CountsPastSixtyFourBits)
     ASSERT_TRUE(locate_display(schedule, 2, spot));
     EXPECT_EQ(spot.moves, 1U);
     EXPECT_EQ(spot.calls.size(), 69U);
+}
+
+// The table that locate_display walks sums, for the whole run's call of
+// every number of disks, to the closed form that scheduled_displays gives;
+// past 64 bits both stay at the largest.
+TEST(Schedule, TheTableSumsToTheClosedForm)
+{
+    const Schedule schedule = make_schedule(80);
+    for (int k = 0; k <= 80; ++k) {
+        EXPECT_EQ(schedule.shows[static_cast<std::size_t>(k)][7], display_count(k))
+            << k << " disks";
+        EXPECT_EQ(scheduled_displays(make_schedule(k)), display_count(k)) << k << " disks";
+    }
 }
 
 // A size is at least when an address of the lists is wider than its 14

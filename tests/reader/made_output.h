@@ -3,6 +3,11 @@
 // chooses, the displays those of the tests' own model (the classic states
 // in the order that its schedule shows them), so that a case can change
 // one byte or one line of a text known to fit and name the line it broke.
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count.
 #pragma once
 
 #include "hanoi_model.h"

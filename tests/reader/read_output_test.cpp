@@ -2,13 +2,17 @@
 // read and checked against the tests' own models (the rand draws after
 // srand of the second, the classic states, the recursion of move_tower),
 // and read-output's modes as the command's scripts run them.
+//
+// Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
+// disks by rank from 0, disk 0 the smallest, the sorted list's head; moves
+// from 1 to 2^n - 1, "moves made" from 0; displays from 1 to the run's
+// count.
 #include "bst_output.h"
 #include "drawn_list.h"
 #include "hanoi_model.h"
 #include "hanoi_output.h"
 #include "printf_text.h"
 #include "read_whole.h"
-#include "recursion_model.h"
 #include "run.h"
 #include "second_scan.h"
 #include "xor_output.h"
@@ -105,7 +109,7 @@ TEST(ReaderOnRealRuns, ReadsRunsAsTheTestsModelsHaveThem)
         const std::vector<Towers> states = classic_states({sorted, {}, {}}, disks, 0, 2);
         const std::vector<std::size_t> schedule =
             n == 0 ? std::vector<std::size_t>{} : display_schedule(states);
-        const std::vector<Noted> shows = noted_shows(disks);
+        const std::vector<ModelShow> shows = recursion_shows(disks);
         ASSERT_EQ(output.displays.size(), schedule.size());
         ASSERT_EQ(shows.size(), schedule.size());
         std::size_t row_lines = 0;
@@ -118,8 +122,8 @@ TEST(ReaderOnRealRuns, ReadsRunsAsTheTestsModelsHaveThem)
             ASSERT_EQ(display.spot.calls.size(), shows[d].calls.size());
             for (std::size_t c = 0; c < shows[d].calls.size(); ++c) {
                 const ActiveCall &call = display.spot.calls[c];
-                EXPECT_EQ((NotedCall{call.disks, call.source, call.destination,
-                                     static_cast<int>(call.place)}),
+                EXPECT_EQ((Call{call.disks, call.source, call.destination, call.spare,
+                                static_cast<CallStep>(call.place)}),
                           shows[d].calls[c]);
             }
             if (d > 0 && schedule[d] != schedule[d - 1]) {
@@ -286,7 +290,7 @@ TEST(ReadOutputProgram, WatchWritesTheRecordsOfEveryDisplay)
     indexed_exchange_sort(sorted);
     const std::vector<Towers> states = classic_states({sorted, {}, {}}, 3, 0, 2);
     const std::vector<std::size_t> schedule = display_schedule(states);
-    const std::vector<Noted> shows = noted_shows(3);
+    const std::vector<ModelShow> shows = recursion_shows(3);
     const std::vector<std::string> lines = split(run.out);
 
     std::vector<std::string> expected;

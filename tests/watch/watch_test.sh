@@ -192,56 +192,41 @@ ten_nodes() { [ "$1" -eq 10 ]; }
 eleven_nodes() { [ "$1" -eq 11 ]; }
 thirteen_or_more() { [ "$1" -ge 13 ]; }
 
-# The test's model of a run of $1 disks, from the recursion that moves
-# them: move n disks from a source to a destination over a spare by moving
-# n - 1 to the spare, showing the towers, moving the n-th, showing them
-# again and moving the n - 1 onto it; one disk shows the towers before its
-# move when its destination is empty, and after it when its source has
-# become empty. For each display k it sets model_move[k] ("M DISK FROM TO",
-# the last move so far, disk 1 the smallest; empty before the first),
-# model_calls[k] (the active calls, outermost first, each N:SOURCE>DESTINATION,
-# then before or after, as the innermost shows the towers), model_repeat[k]
-# (1 when no disk moved since display k - 1) and model_towers_at[k] (each
-# tower's disks from the top, "|" between two towers).
+# The test's model of a run of $1 disks: the tests' one recursion of the
+# run, as the build's hanoi-recursion prints it, a line a display (towers
+# from 1 to 3, disks by rank from 0). For each display k it sets
+# model_move[k] ("M DISK FROM TO", the last move so far, DISK the disk's
+# place in the sorted list from 1, as read_oracle numbers them; empty
+# before the first), model_calls[k] (the active calls, outermost first,
+# each N:SOURCE>DESTINATION, then before or after, as the innermost shows
+# the towers), model_repeat[k] (1 when no disk moved since display k - 1)
+# and model_towers_at[k] (each tower's disks from the top by their place,
+# "|" between two towers).
 model_run() {
-  local disk
+  local recursion="$build/bin/hanoi-recursion" k moves move calls towers shown_moves=-1
   model_move=('') model_calls=('') model_repeat=('') model_towers_at=('')
-  model_towers=('' '' '' '') model_chain=() model_moves=0 model_shown_moves=0 model_last=''
-  for ((disk = $1; disk >= 1; disk--)); do
-    model_towers[1]="$disk${model_towers[1]:+ ${model_towers[1]}}"
-  done
-  model_call "$1" 1 3 2
-}
-model_show() {
-  local k=${#model_move[@]}
-  model_move[k]=$model_last
-  model_calls[k]="${model_chain[*]} $1"
-  model_repeat[k]=$((k > 1 && model_shown_moves == model_moves))
-  model_towers_at[k]="${model_towers[1]}|${model_towers[2]}|${model_towers[3]}"
-  model_shown_moves=$model_moves
-}
-model_shift() {
-  local -a from
-  read -r -a from <<<"${model_towers[$1]}"
-  model_towers[$2]="${from[0]}${model_towers[$2]:+ ${model_towers[$2]}}"
-  model_towers[$1]="${from[*]:1}"
-  model_moves=$((model_moves + 1))
-  model_last="$model_moves ${from[0]} $1 $2"
-}
-model_call() {
-  model_chain+=("$1:$2>$3")
-  if [ "$1" -eq 1 ]; then
-    [ -n "${model_towers[$3]}" ] || model_show before
-    model_shift "$2" "$3"
-    [ -n "${model_towers[$2]}" ] || model_show after
-  else
-    model_call $(($1 - 1)) "$2" "$4" "$3"
-    model_show before
-    model_shift "$2" "$3"
-    model_show after
-    model_call $(($1 - 1)) "$4" "$3" "$2"
-  fi
-  unset 'model_chain[-1]'
+  [ -x "$recursion" ] || fail "the model's $recursion is not built"
+  "$recursion" "$1" >"$tmp/recursion.txt" || fail "$recursion $1 failed"
+  # Ranks from 0 to places from 1, in the move's disk and the towers.
+  awk -F '\t' -v OFS='\t' '{
+      if ($3 != "-") { split($3, m, " "); $3 = m[1] " " m[2] + 1 " " m[3] " " m[4] }
+      n = split($5, t, "|"); $5 = ""
+      for (i = 1; i <= n; i++) {
+        c = split(t[i], d, " "); p = ""
+        for (j = 1; j <= c; j++) p = p (j > 1 ? " " : "") d[j] + 1
+        $5 = $5 (i > 1 ? "|" : "") p
+      }
+      print
+    }' "$tmp/recursion.txt" >"$tmp/model.txt" || fail "the model's records could not be read"
+  while IFS=$'\t' read -r k moves move calls towers; do
+    [ "$move" = - ] && move=''
+    model_move[k]=$move
+    model_calls[k]=$calls
+    model_repeat[k]=$((moves == shown_moves))
+    model_towers_at[k]=$towers
+    shown_moves=$moves
+  done <"$tmp/model.txt"
+  [ "${#model_move[@]}" -gt 1 ] || [ "$1" -eq 0 ] || fail "the model of $1 disks shows nothing"
 }
 
 # The columns of the pane that the case starts.
