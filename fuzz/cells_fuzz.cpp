@@ -1,9 +1,13 @@
-// Fuzz target: read_cell along one row line (first byte even), or
-// read_rows over the lines of the rest (odd). The cells of a line are read
-// one after another while they read, each moving on within the line; rows
-// read into towers that hold no more disks than there are rows.
+// Fuzz target, by the first byte modulo 3: read_cell along one row line
+// (0), read_rows over the lines of the rest (1), or read_cell over the
+// cell that printf writes for fields drawn from the rest (2). The cells of
+// a line are read one after another while they read, each moving on
+// within the line; rows read into towers that hold no more disks than
+// there are rows; a printed cell of a node reads back as its fields when
+// its tag fits.
 #include "fuzz_checks.h"
 #include "hanoi_text.h"
+#include "printf_fields.h"
 
 #include <string>
 #include <vector>
@@ -14,7 +18,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const std::string_view text = as_text(data + 1, size - 1);
-    if (data[0] % 2 == 0) {
+    if (data[0] % 3 == 2) {
+        const PrintedFields fields = fields_of(text);
+        const std::string cell = printed_cell(fields);
+        const bool fits = fields.self != 0 && fields.tag.size() <= kTagSize;
+        std::size_t at = 0;
+        ShownDisk disk;
+        std::string why;
+        const CellKind kind = read_cell(cell, at, disk, why);
+        require((kind == CellKind::node) == fits, "a cell that printf writes reads when it fits");
+        if (fits) {
+            require(at == cell.size() && disk.address == fields.self && disk.data == fields.data &&
+                        disk.tag == fields.tag,
+                    "a cell that printf writes reads as its fields");
+        }
+        return 0;
+    }
+    if (data[0] % 3 == 0) {
         std::size_t at = 0;
         ShownDisk disk;
         std::string why;

@@ -23,6 +23,28 @@ inline void require(bool holds, const char *what)
     }
 }
 
+// `text` on standard error, the bytes outside printable ASCII as \xHH.
+inline void show(const char *label, std::string_view text)
+{
+    std::fprintf(stderr, "%s: ", label);
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        std::fprintf(stderr, byte < 0x20 || byte >= 0x7f ? "\\x%02x" : "%c", byte);
+    }
+    std::fprintf(stderr, "\n");
+}
+
+// Aborts, naming `what` and showing both, unless `one` and `other` are the
+// same text.
+inline void require_same(std::string_view one, std::string_view other, const char *what)
+{
+    if (one != other) {
+        show("one", one);
+        show("the other", other);
+        require(false, what);
+    }
+}
+
 // The fuzzer's bytes as a text; empty for no byte.
 inline std::string_view as_text(const std::uint8_t *data, std::size_t size)
 {
@@ -47,12 +69,7 @@ inline void check_refusal(const ReadError &error, long long lines)
     const std::string text = error_text(error);
     for (const char c : text) {
         if (c < 0x20 || c >= 0x7f) {
-            std::fprintf(stderr, "the refusal: ");
-            for (const char shown : text) {
-                const auto byte = static_cast<unsigned char>(shown);
-                std::fprintf(stderr, byte < 0x20 || byte >= 0x7f ? "\\x%02x" : "%c", byte);
-            }
-            std::fprintf(stderr, "\n");
+            show("the refusal", text);
             require(false, "a refusal is one line of printable ASCII");
         }
     }

@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     HanoiOutput output;
     ReadError whole_error;
     const bool whole_fits = read_hanoi_output(text, output, whole_error);
-    require(verdict(whole_fits, whole_error) == one_by_one,
-            "a whole reading agrees with one display at a time");
+    require_same(verdict(whole_fits, whole_error), one_by_one,
+                 "a whole reading agrees with one display at a time");
     if (whole_fits) {
         require(output.displays.size() == shown.size(), "both readings hold the same displays");
         for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TextInput checked_input = memory_input(text);
     ReadError checked_error;
     const bool checked = check_hanoi_output(checked_input, checked_error);
-    require(verdict(checked, checked_error) == one_by_one,
-            "a check agrees with one display at a time");
+    require_same(verdict(checked, checked_error), one_by_one,
+                 "a check agrees with one display at a time");
     return 0;
 }

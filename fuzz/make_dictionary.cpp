@@ -2,14 +2,16 @@
 // one entry a piece of display_format.h, so that the fuzz targets' mutations
 // put whole pieces of the format where a byte at a time would seldom build
 // one. The footer's lines come from its rule and title; the rest are the
-// pieces around a list line and a cell, the tags' letters and the fields'
-// widths as printf pads them.
+// pieces around a list line and a cell, the widest address and value,
+// the tags' letters and the fields' widths as printf pads them.
 // usage: fuzz_dictionary FILE
 // Status: 0 once FILE is written, 1 when it cannot be, 2 for wrong
 // arguments.
 #include "display_format.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -84,6 +86,13 @@ int main(int argc, char **argv)
     entry(dictionary, blanks(kAddressWidth - text_size(kNullPointer)) + kNullPointer);
     entry(dictionary, "0x");
     entry(dictionary, blanks(kValueWidth - 1));
+    // The widest address that "%p" prints and the widest value of "%ld",
+    // which no run of the program prints and a hostile text may.
+    char widest[32];
+    std::snprintf(widest, sizeof widest, "%p", reinterpret_cast<void *>(UINTPTR_MAX));
+    entry(dictionary, widest);
+    std::snprintf(widest, sizeof widest, "%ld", LONG_MIN);
+    entry(dictionary, widest);
     // The tags' first and last letters, and a tag field that fills its
     // bytes with no zero byte.
     entry(dictionary, std::string(1, kFirstTagLetter));

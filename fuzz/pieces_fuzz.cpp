@@ -111,8 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     through_pipe(text, seed, [&](TextInput &input) {
         ReadError error;
         const bool fits = check_hanoi_output(input, error);
-        require(fits == memory_fits && (fits || error_text(error) == error_text(memory_error)),
-                "a pipe in pieces is checked as the text in memory is");
+        require_same(fits ? "" : error_text(error), memory_fits ? "" : error_text(memory_error),
+                     "a pipe in pieces is checked as the text in memory is");
     });
     return 0;
 }
