@@ -1,8 +1,11 @@
 // The page: the player's template (draw/player.html) with its style and
 // scripts, and the run as the data that the scripts play.
+#include "display_format.h"
+#include "hanoi_schedule.h"
 #include "page_assets.h"
 #include "pictures.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -91,6 +94,36 @@ std::string move_digits(const PlayedRun &run, int &width)
     return out;
 }
 
+// The pieces of a display's text that the page puts together.
+std::string format_json()
+{
+    return "{\"filler\":" + json_string(kFiller) + ",\"rule\":" + json_string(kFooterRule) +
+           ",\"title\":" + json_string(kTitleLine) + ",\n\"cellOpen\":" + json_string(kCellOpen) +
+           ",\"dataLabel\":" + json_string(kDataLabel) + ",\"tagLabel\":" + json_string(kTagLabel) +
+           ",\"cellClose\":" + json_string(kCellClose) +
+           ",\"addressWidth\":" + std::to_string(kAddressWidth) +
+           ",\"valueWidth\":" + std::to_string(kValueWidth) + "}";
+}
+
+// The schedule of a run of `disks` disks: for each k from 0 to `disks`,
+// the displays that a call of k disks shows in each of its eight cases.
+std::string schedule_json(int disks)
+{
+    const Schedule schedule = make_schedule(disks);
+    std::string out = "[";
+    for (std::size_t k = 0; k < schedule.shows.size(); ++k) {
+        out += k > 0 ? ",\n[" : "[";
+        for (std::size_t c = 0; c < schedule.shows[k].size(); ++c) {
+            if (c > 0) {
+                out += ',';
+            }
+            out += std::to_string(schedule.shows[k][c]);
+        }
+        out += "]";
+    }
+    return out + "]";
+}
+
 std::string hanoi_json(const PageRun &run)
 {
     const HanoiLists &lists = run.lists;
@@ -107,6 +140,8 @@ std::string hanoi_json(const PageRun &run)
         out += step.exchanged ? ",1]" : ",0]";
     }
     out += "],\n\"played\":" + std::string(run.played ? "true" : "false");
+    out += ",\"displayCount\":" +
+           json_string(display_count_text(static_cast<int>(lists.sorted.size())));
     if (run.played) {
         std::vector<std::string> addresses;
         for (const std::uint64_t address : run.displays.addresses) {
@@ -115,8 +150,11 @@ std::string hanoi_json(const PageRun &run)
         int width = 1;
         const std::string moves = move_digits(run.displays, width);
         out += ",\"displays\":" + std::to_string(run.displays.displays) +
+               ",\n\"format\":" + format_json() +
+               ",\n\"schedule\":" + schedule_json(static_cast<int>(lists.sorted.size())) +
                ",\n\"addresses\":" + texts(addresses) +
-               ",\n\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + json_string(moves);
+               ",\n\"moveDigits\":" + json_string(kDigits) +
+               ",\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + json_string(moves);
     }
     return out + "}";
 }
@@ -163,13 +201,56 @@ std::string bst_json(const PageRun &run)
     return out + "]}";
 }
 
-// `page` with each `marker` replaced by `text`.
-void put(std::string &page, std::string_view marker, std::string_view text)
+// Each piece of the page's data that the template names by a marker.
+struct Filling {
+    std::string_view marker;
+    std::string_view text;
+};
+
+// `page` with every marker of `fillings` replaced by its text, in one pass
+// over the template: the text put in is never searched for a marker.
+std::string filled(std::string_view page, std::initializer_list<Filling> fillings)
 {
-    for (std::size_t at = page.find(marker); at != std::string::npos;
-         at = page.find(marker, at + text.size())) {
-        page.replace(at, marker.size(), text);
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t at = std::string_view::npos;
+        const Filling *found = nullptr;
+        for (const Filling &filling : fillings) {
+            const std::size_t next = page.find(filling.marker, from);
+            if (next < at) {
+                at = next;
+                found = &filling;
+            }
+        }
+        if (found == nullptr) {
+            break;
+        }
+        out.append(page.substr(from, at - from));
+        out.append(found->text);
+        from = at + found->marker.size();
     }
+    out.append(page.substr(from));
+    return out;
+}
+
+// The functions of the demos' sources that the page shows, each
+// {file, name, firstLine, text}.
+std::string code_json()
+{
+    std::string out = "[";
+    for (const CodePiece &piece : kCodePieces) {
+        out += out.size() > 1 ? ",\n{\"file\":" : "\n{\"file\":";
+        out += json_string(piece.file);
+        out += ",\"name\":";
+        out += json_string(piece.name);
+        out += ",\"firstLine\":";
+        out += std::to_string(piece.first_line);
+        out += ",\"text\":";
+        out += json_string(piece.text);
+        out += "}";
+    }
+    return out + "]";
 }
 
 }  // namespace
@@ -180,17 +261,14 @@ std::string run_json(const PageRun &run)
            ",\n\"xor\":{\"a\":" + texts(run.xor_run.a) + ",\"b\":" + texts(run.xor_run.b) +
            ",\"result\":" + texts(run.xor_run.result) + ",\"lines\":" + texts(run.xor_run.lines) +
            ",\n\"lookups\":" + lookups_json(run.xor_run) + "},\n\"hanoi\":" + hanoi_json(run) +
-           ",\n\"bst\":" + bst_json(run) +
-           ",\n\"code\":{\"file\":\"list_hanoi/func.cpp\",\"move_tower\":" +
-           json_string(kMoveTowerSource) + ",\"move_head\":" + json_string(kMoveHeadSource) + "}}";
+           ",\n\"bst\":" + bst_json(run) + ",\n\"code\":" + code_json() + "}";
 }
 
 std::string page_html(const PageRun &run)
 {
-    std::string page(kPlayerHtml);
-    put(page, "<!-- second -->", std::to_string(run.second));
-    put(page, "/* style */", kPlayerCss);
-    put(page, "/* run */", "const RUN = " + run_json(run) + ";");
-    put(page, "/* scripts */", kPlayerJs);
-    return page;
+    const std::string second = std::to_string(run.second);
+    return filled(kPlayerHtml, {{"<!-- second -->", second},
+                                {"/* style */", kPlayerCss},
+                                {"/* run */", run_json(run)},
+                                {"/* scripts */", kPlayerJs}});
 }

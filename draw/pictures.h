@@ -28,7 +28,9 @@ struct PlayedRun {
 
 // Reads every display after the lists with `reader` (started on `input` by
 // start_hanoi_reading), each checked by the reader, to the end of the
-// output. False, with `error`, on the first display that does not fit.
+// output, which follows the run's last display. False, with `error` (the
+// reader's), on the first display that does not fit or at an output that
+// does not end after the last.
 bool play_displays(TextInput &input, HanoiReader &reader, PlayedRun &run, ReadError &error);
 
 // A tree node of a frame, named by its path from the root ("" for the
@@ -66,8 +68,9 @@ struct PageRun {
     std::vector<BstFrame> bst_walk;
 };
 
-// The page: the player's template with its style, its scripts, the source
-// of move_tower and move_head, and the run as the data it plays.
+// The page: the player's template with its style, its scripts, the
+// functions of the demos' sources that it shows, and the run as the data
+// it plays.
 std::string page_html(const PageRun &run);
 
 // The run as the page's data, a JavaScript object literal (JSON).

@@ -24,7 +24,8 @@ bool play_displays(TextInput &input, HanoiReader &reader, PlayedRun &run, ReadEr
         case HanoiStep::failed:
             return false;
         case HanoiStep::done:
-            return run.displays == reader.displays;
+            // The reader is done only after the run's last display.
+            return true;
         case HanoiStep::display:
             ++run.displays;
             // Every state is shown, so each move is seen in the display

@@ -169,11 +169,10 @@ std::vector<BstStep> replay_bst_script()
     return steps;
 }
 
-bool read_bst_output(std::string_view text, BstOutput &output, ReadError &error)
+bool read_bst_output(TextInput &input, BstOutput &output, ReadError &error)
 {
     output = BstOutput{};
     output.steps = replay_bst_script();
-    std::size_t at = 0;
     for (const BstStep &step : output.steps) {
         if (step.action != BstAction::print) {
             continue;
@@ -183,28 +182,35 @@ bool read_bst_output(std::string_view text, BstOutput &output, ReadError &error)
         const std::string expected = keys_line(keys);
         const std::string what = "line " + std::to_string(step.line) + " of 4, " +
                                  quoted(expected) + ": the preorder of " + stage_name(step.line);
-        const std::size_t end = text.find('\n', at);
-        if (at >= text.size()) {
-            return failed(error, number, what, "the end of the input");
+        std::string_view line;
+        bool ended = false;
+        if (!next_line(input, line, ended)) {
+            return failed(error, number, what, end_of_input(input));
         }
-        const std::string_view line =
-            text.substr(at, end == std::string_view::npos ? text.size() - at : end - at);
         if (line != expected) {
             return failed(error, number, what, quoted(line));
         }
-        if (end == std::string_view::npos) {
+        if (!ended) {
             return failed(error, number, what + " and its line end", "the end of the input");
         }
         output.lines.emplace_back(line);
         output.keys[step.line - 1] = keys;
-        at = end + 1;
     }
-    if (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        return failed(
-            error, static_cast<long long>(kScriptLines) + 1,
-            "the end of the input after the four lines",
-            quoted(text.substr(at, end == std::string_view::npos ? text.size() - at : end - at)));
+    std::string_view line;
+    bool ended = false;
+    const auto after = static_cast<long long>(kScriptLines) + 1;
+    if (next_line(input, line, ended)) {
+        return failed(error, after, "the end of the input after the four lines", quoted(line));
+    }
+    if (ended_badly(input)) {
+        return failed(error, after, "the end of the input after the four lines",
+                      end_of_input(input));
     }
     return true;
+}
+
+bool read_bst_output(std::string_view text, BstOutput &output, ReadError &error)
+{
+    TextInput input = memory_input(text);
+    return read_bst_output(input, output, error);
 }

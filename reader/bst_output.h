@@ -6,6 +6,7 @@
 #pragma once
 
 #include "read_error.h"
+#include "text_input.h"
 
 #include <array>
 #include <cstdint>
@@ -83,6 +84,11 @@ struct BstOutput {
 
 // Reads bst_demo's whole output: four lines, each the preorder of the tree
 // at its stage of the script, every key printed as "%d " (a blank after
-// each), each line ended, and nothing after. False, with `error`, at the
-// first line that does not fit.
+// each), each line ended, and nothing after. Read line by line from
+// `input`, no further than the line that fails. False, with `error`, at the
+// first line that does not fit, or at an input that ends early or on a
+// read error or a line too long (text_input.h).
+bool read_bst_output(TextInput &input, BstOutput &output, ReadError &error);
+
+// The same of a whole text in memory.
 bool read_bst_output(std::string_view text, BstOutput &output, ReadError &error);

@@ -82,10 +82,17 @@ bool read_list_fields(std::string_view line, ListLine &node)
     return true;
 }
 
-// The line that printf writes for a node's fields.
+// The most bytes of a list line: its pieces, three addresses, a value and
+// a tag at their widest.
+constexpr std::size_t kListLineRoom =
+    text_size(kLinkOpen) + text_size(kPrevArrow) + text_size(kNextArrow) + text_size(kDataLabel) +
+    text_size(kTagLabel) + text_size(kListClose) + 3 * kMostPointerText + kMostValueText + kTagSize;
+
+// The line that printf writes for a node's fields, a tag of at most
+// kTagSize bytes.
 std::string list_line_text(const ListLine &node)
 {
-    char line[kMostListLine];
+    char line[kListLineRoom];
     const char *end = render_list_line(line, node.prev, node.self, node.next, node.data, node.tag);
     return {line, static_cast<std::size_t>(end - line)};
 }
@@ -177,20 +184,27 @@ bool read_list(TextInput &input, const char *name, const std::vector<ListLine> *
         if (same != nullptr && count >= same->size()) {
             return failed(error, number, expected, quoted(line));
         }
+        if (same == nullptr && count == kMostListNodes) {
+            return failed(error, number,
+                          std::string("the line \"") + kListRule + "\" after at most " +
+                              std::to_string(kMostListNodes) + " nodes, the most that it reads",
+                          quoted(line));
+        }
         if (!read_list_fields(line, node)) {
             return failed(error, number, expected, quoted(line));
+        }
+        // The fields are checked before the line is rendered from them.
+        if (!is_drawn_tag(node.tag)) {
+            return failed(error, number, "a tag of nine letters from A to Y", quoted(node.tag));
+        }
+        if (node.data < kLowestValue || node.data > kHighestValue) {
+            return failed(error, number, "a value from 0 to 74", std::to_string(node.data));
         }
         const std::string rendered = list_line_text(node);
         if (rendered != line) {
             return failed(error, number,
                           "the line as printf writes its fields, " + quoted(rendered),
                           quoted(line));
-        }
-        if (!is_drawn_tag(node.tag)) {
-            return failed(error, number, "a tag of nine letters from A to Y", quoted(node.tag));
-        }
-        if (node.data < kLowestValue || node.data > kHighestValue) {
-            return failed(error, number, "a value from 0 to 74", std::to_string(node.data));
         }
         if (node.self == 0) {
             return failed(error, number, "a node's own address, not null", quoted(line));
@@ -243,12 +257,21 @@ void count_cell(const ListLine &node, std::string_view line, HanoiLists &lists)
         static_cast<std::size_t>(render_cell(cell, node.self, node.data, node.tag) - cell));
 }
 
+// The towers as a message shows them, "Tower 1: 5 ABCDEFGHI, 7 QRSTUVWXY;
+// Tower 2: no disk; ...", a tag that is not nine letters quoted.
 std::string state_text(const ShownTowers &towers)
 {
     std::string text;
     for (std::size_t t = 0; t < 3; ++t) {
-        text +=
-            (t == 0 ? "" : "; ") + tower_name(static_cast<int>(t)) + ": " + tower_text(towers[t]);
+        text += (t == 0 ? "" : "; ") + tower_name(static_cast<int>(t)) + ": ";
+        if (towers[t].empty()) {
+            text += "no disk";
+        }
+        for (std::size_t d = 0; d < towers[t].size(); ++d) {
+            const ShownDisk &disk = towers[t][d];
+            text += (d == 0 ? "" : ", ") + std::to_string(disk.data) + " ";
+            text += is_drawn_tag(disk.tag) ? disk.tag : quoted(disk.tag);
+        }
     }
     return text;
 }
@@ -413,6 +436,43 @@ bool rows_fit(HanoiReader &reader, const std::vector<std::string> &rows, int unk
     return true;
 }
 
+// Each node of `list` at its address with its contents.
+std::vector<ShownDisk> contents_of(const std::vector<ListLine> &list)
+{
+    std::vector<ShownDisk> contents;
+    contents.reserve(list.size());
+    for (const ListLine &node : list) {
+        contents.push_back({node.self, node.data, node.tag});
+    }
+    return contents;
+}
+
+// The exchange sort on `list` in place: for each position i and each later
+// j, the contents exchanged when the value at j is strictly less than the
+// value at i; each node keeps its address. Each comparison is appended to
+// `steps` when given.
+void exchange_sort(std::vector<ShownDisk> &list, std::vector<SortStep> *steps)
+{
+    const int n = static_cast<int>(list.size());
+    if (steps != nullptr) {
+        steps->reserve(steps->size() + (list.empty() ? 0 : list.size() * (list.size() - 1) / 2));
+    }
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            ShownDisk &at_i = list[static_cast<std::size_t>(i)];
+            ShownDisk &at_j = list[static_cast<std::size_t>(j)];
+            const bool exchanged = at_j.data < at_i.data;
+            if (exchanged) {
+                std::swap(at_i.data, at_j.data);
+                std::swap(at_i.tag, at_j.tag);
+            }
+            if (steps != nullptr) {
+                steps->push_back({i, j, exchanged});
+            }
+        }
+    }
+}
+
 HanoiStep refused(ReadError &error, long long line, std::string expected, std::string found)
 {
     failed(error, line, std::move(expected), std::move(found));
@@ -429,29 +489,17 @@ bool read_list_line(std::string_view line, ListLine &node)
 
 std::vector<SortStep> replay_exchange_sort(const std::vector<ListLine> &generated)
 {
-    std::vector<ShownDisk> list;
-    list.reserve(generated.size());
-    for (const ListLine &node : generated) {
-        list.push_back({node.self, node.data, node.tag});
-    }
     std::vector<SortStep> steps;
-    const int n = static_cast<int>(list.size());
-    for (int i = 0; i + 1 < n; ++i) {
-        for (int j = i + 1; j < n; ++j) {
-            SortStep step{i, j, false, {}};
-            ShownDisk &at_i = list[static_cast<std::size_t>(i)];
-            ShownDisk &at_j = list[static_cast<std::size_t>(j)];
-            if (at_j.data < at_i.data) {
-                // Contents move; each node keeps its address.
-                std::swap(at_i.data, at_j.data);
-                std::swap(at_i.tag, at_j.tag);
-                step.exchanged = true;
-                step.list = list;
-            }
-            steps.push_back(std::move(step));
-        }
-    }
+    std::vector<ShownDisk> list = contents_of(generated);
+    exchange_sort(list, &steps);
     return steps;
+}
+
+std::vector<ShownDisk> exchange_sorted(const std::vector<ListLine> &generated)
+{
+    std::vector<ShownDisk> list = contents_of(generated);
+    exchange_sort(list, nullptr);
+    return list;
 }
 
 bool read_hanoi_lists(TextInput &input, HanoiLists &lists, ReadError &error)
@@ -495,17 +543,8 @@ bool read_hanoi_lists(TextInput &input, HanoiLists &lists, ReadError &error)
         return false;
     }
     // The sorted list holds what the sort leaves, position by position.
-    lists.sort_steps = replay_exchange_sort(lists.generated);
-    std::vector<ShownDisk> sorted;
-    for (const ListLine &node : lists.generated) {
-        sorted.push_back({node.self, node.data, node.tag});
-    }
-    for (auto step = lists.sort_steps.rbegin(); step != lists.sort_steps.rend(); ++step) {
-        if (step->exchanged) {
-            sorted = step->list;
-            break;
-        }
-    }
+    std::vector<ShownDisk> sorted = contents_of(lists.generated);
+    exchange_sort(sorted, &lists.sort_steps);
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         const ListLine &node = lists.sorted[i];
         if (node.data != sorted[i].data || node.tag != sorted[i].tag) {
@@ -560,6 +599,10 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
             return refused(error, input.line, "the end of the input after \"No linked list\"",
                            quoted(line));
         }
+        if (ended_badly(input)) {
+            return refused(error, input.line + 1, "the end of the input after \"No linked list\"",
+                           end_of_input(input));
+        }
         reader.ended = true;
         return HanoiStep::done;
     }
@@ -570,6 +613,12 @@ HanoiStep read_next_display(TextInput &input, HanoiReader &reader, ReadError &er
                            "the end of the input after the last display, display " +
                                std::to_string(reader.displays),
                            quoted(line));
+        }
+        if (ended_badly(input)) {
+            return refused(error, input.line + 1,
+                           "the end of the input after the last display, display " +
+                               std::to_string(reader.displays),
+                           end_of_input(input));
         }
         reader.ended = true;
         return HanoiStep::done;

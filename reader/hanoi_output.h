@@ -36,21 +36,28 @@ struct ListLine {
 // rest of the list by read_hanoi_lists, not here.
 bool read_list_line(std::string_view line, ListLine &node);
 
+// The most nodes of a list that read_hanoi_lists reads: the sort's
+// comparisons, which the lists keep, grow with the square of the nodes.
+constexpr std::size_t kMostListNodes = 500;
+
 // One comparison of the exchange sort: the node at position j against the
-// one at position i, whether their contents were exchanged, and the list
-// after an exchange (each node at its address with the contents it then
-// holds; empty when none was made).
+// one at position i, and whether their contents were exchanged. The
+// contents after a step are found by replaying the steps up to it.
 struct SortStep {
     int i = 0;
     int j = 0;
     bool exchanged = false;
-    std::vector<ShownDisk> list;
 };
 
 // Every comparison of the exchange sort of `generated`, in the order that
 // sort makes them: for each position i and each later j, an exchange when
-// the value at j is strictly less than the value at i.
+// the value at j is strictly less than the value at i. n(n - 1)/2 of them
+// for n nodes.
 std::vector<SortStep> replay_exchange_sort(const std::vector<ListLine> &generated);
+
+// What the exchange sort of `generated` leaves: each node at its address,
+// position by position, with the contents it then holds.
+std::vector<ShownDisk> exchange_sorted(const std::vector<ListLine> &generated);
 
 // What list_hanoi prints before its first display.
 struct HanoiLists {
@@ -71,9 +78,11 @@ struct HanoiLists {
 // is the line before, the tail's next null, no node twice; the length line;
 // "Sorted linked list"; the sorted list, the same nodes at the same
 // addresses with the same links, holding the contents that the replayed
-// sort leaves. An empty list is its one line "[(nil)]" both times. False,
-// with `error`, at the first line that does not fit or at an input that
-// ends before the sorted list is complete.
+// sort leaves. An empty list is its one line "[(nil)]" both times; a list
+// of more than kMostListNodes nodes is refused at the node line past them.
+// Each field of a node line is checked before the line is rendered from
+// it. False, with `error`, at the first line that does not fit or at an
+// input that ends before the sorted list is complete.
 bool read_hanoi_lists(TextInput &input, HanoiLists &lists, ReadError &error);
 
 // The move that came before a display (or the last one before it).

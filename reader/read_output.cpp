@@ -14,13 +14,19 @@
 //   read-output check PROGRAM     one program's whole output on standard input
 //                                 (list_xor, list_hanoi or bst_demo), checked
 //
+// Every mode reads its input line by line and keeps no more of it than the
+// lists and one display: a line longer than 1 MiB, or a list of more than
+// 500 nodes, is refused at its line.
+//
 // Status: 0 when the text fits (or a reader of the records left), 1 when it
 // does not, with "read-output: line L: expected ..., found ..." on standard
 // error (watch: as its error record), 2 for wrong arguments, 4 when standard
-// output cannot be written.
+// output cannot be written ("read-output: write error: <reason>"); a full
+// non-blocking output is waited for.
 #include "bst_output.h"
 #include "display_format.h"
 #include "hanoi_output.h"
+#include "whole_write.h"
 #include "xor_output.h"
 
 #include <cerrno>
@@ -53,21 +59,13 @@ struct Records {
 
 void flush(Records &records)
 {
-    std::size_t done = 0;
-    while (done < records.pending.size()) {
-        const ssize_t wrote =
-            write(STDOUT_FILENO, records.pending.data() + done, records.pending.size() - done);
-        if (wrote < 0 && errno == EINTR) {
-            continue;
-        }
-        if (wrote < 0 && errno == EPIPE) {
-            std::exit(kFits);
-        }
-        if (wrote < 0) {
-            std::fprintf(stderr, "read-output: write error: %s\n", std::strerror(errno));
-            std::exit(kWriteError);
-        }
-        done += static_cast<std::size_t>(wrote);
+    const int error = write_whole(STDOUT_FILENO, records.pending);
+    if (error == EPIPE) {
+        std::exit(kFits);
+    }
+    if (error != 0) {
+        std::fprintf(stderr, "read-output: write error: %s\n", std::strerror(error));
+        std::exit(kWriteError);
     }
     records.pending.clear();
 }
@@ -84,7 +82,8 @@ void record(Records &records, std::string_view word, std::string_view rest)
 
 int refuse(const ReadError &error)
 {
-    std::fprintf(stderr, "read-output: %s\n", error_text(error).c_str());
+    const std::string text = "read-output: " + error_text(error) + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
     return kDoesNotFit;
 }
 
@@ -223,35 +222,19 @@ int watch_mode()
     return kFits;
 }
 
-std::string whole_input()
-{
-    std::string text;
-    char block[1 << 16];
-    for (;;) {
-        const ssize_t got = read(STDIN_FILENO, block, sizeof block);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return text;
-        }
-        text.append(block, static_cast<std::size_t>(got));
-    }
-}
-
 int check_mode(const std::string &program)
 {
     ReadError error;
     bool fits = false;
+    TextInput input = fd_input(STDIN_FILENO);
     if (program == "list_hanoi") {
-        TextInput input = fd_input(STDIN_FILENO);
         fits = check_hanoi_output(input, error);
     } else if (program == "list_xor") {
         XorOutput output;
-        fits = read_xor_output(whole_input(), output, error);
+        fits = read_xor_output(input, output, error);
     } else if (program == "bst_demo") {
         BstOutput output;
-        fits = read_bst_output(whole_input(), output, error);
+        fits = read_bst_output(input, output, error);
     } else {
         std::fprintf(stderr, "read-output: no reader of %s\n", program.c_str());
         usage();

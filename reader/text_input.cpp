@@ -1,16 +1,16 @@
 // The line input of text_input.h.
 #include "text_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
 
 namespace {
 
-// Reads are asked for in blocks of this size; a line may grow the buffer to
-// kLongestLine bytes.
+// Reads are asked for in blocks of this size, after the unread bytes of a
+// line that has not ended yet, at most kLongestLine of them.
 constexpr std::size_t kBlock = 1 << 20;
-constexpr std::size_t kLongestLine = 1 << 20;
 
 // Moves the unread bytes to the buffer's start and reads one block more
 // after them; false when the input has ended.
@@ -67,8 +67,11 @@ bool next_line(TextInput &input, std::string_view &line, bool &ended)
 {
     std::size_t searched = 0;
     for (;;) {
-        const void *end = input.size > searched
-                              ? std::memchr(input.data + searched, '\n', input.size - searched)
+        // A line end further than one byte past the longest line makes the
+        // line too long, however far it is.
+        const std::size_t window = std::min(input.size, kLongestLine + 1);
+        const void *end = window > searched
+                              ? std::memchr(input.data + searched, '\n', window - searched)
                               : nullptr;
         if (end != nullptr) {
             const auto length =
@@ -81,30 +84,43 @@ bool next_line(TextInput &input, std::string_view &line, bool &ended)
             ++input.line;
             return true;
         }
-        searched = input.size;
-        if (input.size >= kLongestLine || !read_more(input)) {
+        searched = window;
+        if (window > kLongestLine || !read_more(input)) {
             break;
         }
+    }
+    if (input.size > kLongestLine) {
+        // Nothing more is handed out: the input ends at this line.
+        input.overlong = true;
+        input.ended = true;
+        input.size = 0;
     }
     if (input.size == 0) {
         line = {};
         ended = false;
         return false;
     }
-    const std::size_t length = input.size < kLongestLine ? input.size : kLongestLine;
-    line = std::string_view(input.data, length);
-    ended = false;
-    input.data += length;
-    input.size -= length;
-    input.bytes += length;
+    line = std::string_view(input.data, input.size);
+    input.data += input.size;
+    input.bytes += input.size;
+    input.size = 0;
     ++input.line;
     return true;
 }
 
 std::string end_of_input(const TextInput &input)
 {
+    static_assert(kLongestLine == std::size_t{1} << 20, "the message names the bound");
+    if (input.overlong) {
+        return "a line longer than 1 MiB";
+    }
     if (input.read_errno != 0) {
         return std::string("a read error (") + std::strerror(input.read_errno) + ")";
     }
     return "the end of the input";
+}
+
+bool ended_badly(const TextInput &input)
+{
+    return input.overlong || input.read_errno != 0;
 }

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+// The longest line that an input hands out, without its line end.
+constexpr std::size_t kLongestLine = std::size_t{1} << 20;
+
 struct TextInput {
     int fd = -1;                 // -1: the whole text is in memory
     std::vector<char> buffer;    // the bytes read from fd and not yet handed out
@@ -17,6 +20,7 @@ struct TextInput {
     std::size_t size = 0;
     bool ended = false;       // no byte will come after `data`
     int read_errno = 0;       // a read of fd that failed, which ended the input
+    bool overlong = false;    // the line after `line` is longer than kLongestLine, which ended it
     long long line = 0;       // the number of the last line handed out
     std::uint64_t bytes = 0;  // the bytes of the lines handed out, line ends included
 };
@@ -31,10 +35,17 @@ TextInput fd_input(int fd);
 // The next line, without its line end, valid until the next call; `ended`
 // tells whether a line end closed it (false only for a last line that has
 // none). False at the end of the input, with `line` left empty; a read
-// error ends the input too (read_errno). A line longer than 1 MiB is handed
-// out in pieces of 1 MiB, each without a line end.
+// error ends the input too (read_errno), and so does a line longer than
+// kLongestLine (overlong), which is never handed out: line `line` + 1 is
+// the one too long. At most kLongestLine + 1 bytes are looked at for a
+// line end, and an fd input holds at most twice kLongestLine bytes.
 bool next_line(TextInput &input, std::string_view &line, bool &ended);
 
-// What the end of the input is, for the found part of a message: "the end
-// of the input", or the read error that ended it.
+// What ended the input, for the found part of a message: "the end of the
+// input", the read error ("a read error (Is a directory)") or "a line
+// longer than 1 MiB".
 std::string end_of_input(const TextInput &input);
+
+// Whether the input ended on a failure, a read error or a line too long,
+// rather than at its true end.
+bool ended_badly(const TextInput &input);

@@ -9,60 +9,51 @@ constexpr char kBegin[] = "Begin arrays:";
 constexpr char kFinal[] = "Final array:";
 constexpr std::size_t kTexts = 3;
 
-bool is_text(const std::string &line)
+bool is_text(std::string_view line)
 {
     return line.size() == 2 && (line[0] == 'a' || line[0] == 'b') &&
            (line[1] == 'a' || line[1] == 'b');
 }
 
-// The lines of `text`; false when its last line has no line end.
-bool split_lines(std::string_view text, std::vector<std::string> &lines)
+// Reads the next line into `lines` when `fits` takes it; false, with
+// `error` naming the line by its number and `what` it should be, when the
+// input has ended there or the line does not fit.
+template <typename Fits>
+bool take_line(TextInput &input, XorOutput &output, const std::string &what, const Fits &fits,
+               ReadError &error)
 {
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(at));
-            return false;
-        }
-        lines.emplace_back(text.substr(at, end - at));
-        at = end + 1;
+    std::string_view line;
+    bool ended = false;
+    if (!next_line(input, line, ended)) {
+        return failed(error, input.line + 1, what, end_of_input(input));
     }
+    if (!fits(line)) {
+        return failed(error, input.line, what, quoted(line));
+    }
+    output.lines.emplace_back(line);
+    output.last_ended = ended;
     return true;
 }
 
-// The number of the line at `index` (from 0) of the output.
-long long line_number(std::size_t index)
+bool take_exact(TextInput &input, XorOutput &output, std::string_view expected,
+                const std::string &what, ReadError &error)
 {
-    return static_cast<long long>(index) + 1;
+    return take_line(
+        input, output, what, [expected](std::string_view line) { return line == expected; }, error);
 }
 
-std::string found_line(const std::vector<std::string> &lines, std::size_t index)
-{
-    return index < lines.size() ? quoted(lines[index]) : "the end of the input";
-}
-
-// Reads one list of three texts at line `index` (from 0) of `lines`.
-bool read_texts(const std::vector<std::string> &lines, std::size_t index, const char *name,
+// Reads one list of three texts.
+bool read_texts(TextInput &input, XorOutput &output, const char *name,
                 std::vector<std::string> &texts, ReadError &error)
 {
     for (std::size_t i = 0; i < kTexts; ++i) {
-        if (index + i >= lines.size() || !is_text(lines[index + i])) {
-            return failed(error, line_number(index + i),
-                          "text " + std::to_string(i + 1) + " of " + name +
-                              ", two letters each a or b",
-                          found_line(lines, index + i));
+        if (!take_line(input, output,
+                       "text " + std::to_string(i + 1) + " of " + name +
+                           ", two letters each a or b",
+                       is_text, error)) {
+            return false;
         }
-        texts.push_back(lines[index + i]);
-    }
-    return true;
-}
-
-bool read_exact(const std::vector<std::string> &lines, std::size_t index, const std::string &line,
-                const std::string &what, ReadError &error)
-{
-    if (index >= lines.size() || lines[index] != line) {
-        return failed(error, line_number(index), what, found_line(lines, index));
+        texts.push_back(output.lines.back());
     }
     return true;
 }
@@ -91,25 +82,24 @@ std::vector<XorLookup> replay_xor_find(const std::vector<std::string> &a,
     return lookups;
 }
 
-bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error)
+bool read_xor_output(TextInput &input, XorOutput &output, ReadError &error)
 {
     output = XorOutput{};
-    const bool ended = split_lines(text, output.lines);
-    const std::vector<std::string> &lines = output.lines;
-    const std::size_t a_at = 1;
-    const std::size_t b_at = a_at + kTexts + 1;
-    const std::size_t final_at = b_at + kTexts + 1;
-    if (!read_exact(lines, 0, kBegin, "the line \"Begin arrays:\"", error) ||
-        !read_texts(lines, a_at, "A", output.a, error) ||
-        !read_exact(lines, a_at + kTexts, "", "the empty line after A", error) ||
-        !read_texts(lines, b_at, "B", output.b, error) ||
-        !read_exact(lines, b_at + kTexts, "", "the empty line after B", error) ||
-        !read_exact(lines, final_at, kFinal, "the line \"Final array:\"", error)) {
+    if (!take_exact(input, output, kBegin, "the line \"Begin arrays:\"", error)) {
         return false;
     }
-    output.a_line = line_number(a_at);
-    output.b_line = line_number(b_at);
-    output.result_line = line_number(final_at + 1);
+    output.a_line = input.line + 1;
+    if (!read_texts(input, output, "A", output.a, error) ||
+        !take_exact(input, output, "", "the empty line after A", error)) {
+        return false;
+    }
+    output.b_line = input.line + 1;
+    if (!read_texts(input, output, "B", output.b, error) ||
+        !take_exact(input, output, "", "the empty line after B", error) ||
+        !take_exact(input, output, kFinal, "the line \"Final array:\"", error)) {
+        return false;
+    }
+    output.result_line = input.line + 1;
     output.lookups = replay_xor_find(output.a, output.b);
     std::vector<std::string> kept;
     for (const XorLookup &lookup : output.lookups) {
@@ -118,7 +108,6 @@ bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error)
         }
     }
     // The result: the kept texts, or the empty head's one empty line.
-    const std::size_t result_at = final_at + 1;
     const std::size_t shown = kept.empty() ? 1 : kept.size();
     for (std::size_t i = 0; i < shown; ++i) {
         const std::string expected = kept.empty() ? "" : kept[i];
@@ -127,19 +116,28 @@ bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error)
                            "in the other)"
                          : "the result's text " + std::to_string(i + 1) + " of " +
                                std::to_string(kept.size()) + ", " + quoted(expected);
-        if (!read_exact(lines, result_at + i, expected, what, error)) {
+        if (!take_exact(input, output, expected, what, error)) {
             return false;
         }
     }
-    if (lines.size() > result_at + shown) {
-        return failed(error, line_number(result_at + shown),
-                      "the end of the input after the result",
-                      found_line(lines, result_at + shown));
+    std::string_view line;
+    bool ended = false;
+    if (next_line(input, line, ended)) {
+        return failed(error, input.line, "the end of the input after the result", quoted(line));
     }
-    if (!ended) {
-        return failed(error, static_cast<long long>(lines.size()), "a line end after the last line",
-                      "the end of the input");
+    if (ended_badly(input)) {
+        return failed(error, input.line + 1, "the end of the input after the result",
+                      end_of_input(input));
+    }
+    if (!output.last_ended) {
+        return failed(error, input.line, "a line end after the last line", "the end of the input");
     }
     output.result = kept;
     return true;
+}
+
+bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error)
+{
+    TextInput input = memory_input(text);
+    return read_xor_output(input, output, error);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "read_error.h"
+#include "text_input.h"
 
 #include <string>
 #include <string_view>
@@ -22,9 +23,9 @@ struct XorLookup {
     bool kept = false;
 };
 
-// The output's lines as printed, the texts of A, B and the result (empty
-// when nothing survives: the result's empty head, printed as one empty
-// line), the number of each list's first line, and the lookups in order.
+// The output's lines as printed (those read, when the reading failed), the texts of A, B and the
+// result (empty when nothing survives: the result's empty head, printed as one empty line), the
+// number of each list's first line, and the lookups in order.
 struct XorOutput {
     std::vector<std::string> lines;
     std::vector<std::string> a, b, result;
@@ -32,6 +33,7 @@ struct XorOutput {
     long long b_line = 0;
     long long result_line = 0;
     std::vector<XorLookup> lookups;
+    bool last_ended = false;  // the last line read had its line end
 };
 
 // The lookups of xor_find(a, b), in the order it makes them.
@@ -42,6 +44,11 @@ std::vector<XorLookup> replay_xor_find(const std::vector<std::string> &a,
 // empty line, B's three texts, an empty line, "Final array:", then the
 // result, one text a line, or one empty line when nothing survives, and the
 // end. Every text is two letters, each a or b. The result must be what
-// replay_xor_find keeps. False, with `error`, at the first line that does
-// not fit.
+// replay_xor_find keeps. Read line by line from `input`, no further than
+// the line that fails. False, with `error`, at the first line that does
+// not fit, or at an input that ends before the output does or on a read
+// error or a line too long (text_input.h).
+bool read_xor_output(TextInput &input, XorOutput &output, ReadError &error);
+
+// The same of a whole text in memory.
 bool read_xor_output(std::string_view text, XorOutput &output, ReadError &error);

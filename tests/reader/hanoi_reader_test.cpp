@@ -244,6 +244,63 @@ const std::vector<Fault> &faults()
              return static_cast<long>(lines.size());
          },
          "the end of the input after the last display"},
+        // The reader's edges and its bounds. A value one past the largest
+        // that the program prints.
+        {"a value of 75 in the generated list",
+         [](auto &lines, const MadeRun &) {
+             std::string &line = lines[1];
+             line.replace(line.find("data: [") + 7, 4, "  75");
+             return 2L;
+         },
+         "a value from 0 to 74, found 75"},
+        // Fields that render past the list line's widest if rendered
+        // before they are checked: the widest addresses and value.
+        {"a list line at the widest of each field",
+         [](auto &lines, const MadeRun &) {
+             lines[1] = "[0x1234567890abcdef]<-[0x1234567890abcdef]->[0x1234567890abcdef] data: "
+                        "[-9223372036854775808] s[ABCDEFGHI]";
+             return 2L;
+         },
+         "a value from 0 to 74, found -9223372036854775808"},
+        // A row line of filler above the tallest tower: the display is
+        // refused at that line, for that reason.
+        {"an all-filler first row line",
+         [](auto &lines, const MadeRun &made) {
+             lines.insert(lines.begin() + made.display_line[1] - 1, std::string(33, '*') + "|" +
+                                                                        std::string(33, '*') + "|" +
+                                                                        std::string(33, '*') + "|");
+             return made.display_line[1];
+         },
+         "a node cell on the first row line (the tallest tower fills every row line), found "
+         "three filler cells"},
+        // Found bytes are quoted, never given raw: ESC in a cell's tag, NUL
+        // in a list line's.
+        {"ESC in a cell's tag",
+         [](auto &lines, const MadeRun &made) {
+             std::string &line = lines[index_of(made.display_line[1] + 1)];
+             line[line.rfind("s[") + 3] = '\x1b';
+             return made.display_line[1];
+         },
+         "\\x1b"},
+        {"NUL in a list line's tag",
+         [](auto &lines, const MadeRun &) {
+             lines[3][lines[3].find("s[") + 4] = '\0';
+             return 4L;
+         },
+         "\\x00"},
+        {"a row line longer than 1 MiB",
+         [](auto &lines, const MadeRun &made) {
+             lines[index_of(made.display_line[1] + 1)].append(std::size_t{10} << 20, '*');
+             return made.display_line[1] + 1;
+         },
+         "found a line longer than 1 MiB"},
+        {"a line longer than 1 MiB after the last display",
+         [](auto &lines, const MadeRun &) {
+             lines.emplace_back((std::size_t{1} << 20) + 1, 'x');
+             return static_cast<long>(lines.size());
+         },
+         "the end of the input after the last display, display 10, found a line longer than 1 "
+         "MiB"},
         {"an output that ends inside a display",
          [](auto &lines, const MadeRun &made) {
              lines.resize(index_of(made.display_line[9] + 2));
@@ -266,6 +323,39 @@ TEST(HanoiReader, RefusesEachFaultAtItsLine)
         EXPECT_FALSE(read_hanoi_output(text_of(lines), output, error));
         EXPECT_EQ(error.line, line) << error_text(error);
         EXPECT_NE(error_text(error).find(fault.said), std::string::npos) << error_text(error);
+        // Every byte of the message is printable: found bytes are quoted.
+        for (const char c : error_text(error)) {
+            EXPECT_TRUE(c >= ' ' && c <= '~') << "byte " << static_cast<int>(c);
+        }
+    }
+}
+
+// A list of 500 nodes is read, its sort replayed; one of 501 is refused at
+// the node line past the 500th, before any more of it is kept.
+TEST(HanoiReader, ReadsListsOfAtMostFiveHundredNodes)
+{
+    for (const std::size_t n : {kMostListNodes, kMostListNodes + 1}) {
+        SCOPED_TRACE(std::to_string(n) + " nodes");
+        Contents sorted;
+        const std::string text = text_of(made_lists(long_list(n), sorted));
+        TextInput input = memory_input(text);
+        HanoiLists lists;
+        ReadError error;
+        const bool fits = read_hanoi_lists(input, lists, error);
+        if (n > 500) {
+            EXPECT_FALSE(fits);
+            EXPECT_EQ(error.line, 502);
+            EXPECT_NE(error_text(error).find("after at most 500 nodes"), std::string::npos)
+                << error_text(error);
+            continue;
+        }
+        ASSERT_TRUE(fits) << error_text(error);
+        EXPECT_EQ(lists.sort_steps.size(), n * (n - 1) / 2);
+        ASSERT_EQ(lists.sorted.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(lists.sorted[i].data, sorted[i].data);
+            EXPECT_EQ(lists.sorted[i].tag, sorted[i].tag);
+        }
     }
 }
 
@@ -469,21 +559,18 @@ TEST(ExchangeSortReplay, ComparesAndExchangesAsTheSortDoes)
                 EXPECT_EQ(steps[k].j, j);
                 if (steps[k].exchanged) {
                     exchanges.push_back({i, j});
-                    ASSERT_EQ(steps[k].list.size(), n);
                 }
             }
         }
         EXPECT_EQ(exchanges, c.exchanges);
         Contents sorted = c.list;
         EXPECT_EQ(indexed_exchange_sort(sorted), static_cast<long>(c.exchanges.size()));
-        if (!c.exchanges.empty()) {
-            const SortStep &last = *std::find_if(steps.rbegin(), steps.rend(),
-                                                 [](const SortStep &s) { return s.exchanged; });
-            for (std::size_t i = 0; i < n; ++i) {
-                EXPECT_EQ(last.list[i].data, sorted[i].data);
-                EXPECT_EQ(last.list[i].tag, sorted[i].tag);
-                EXPECT_EQ(last.list[i].address, 0x1000 + 0x30 * i) << "a node moved";
-            }
+        const std::vector<ShownDisk> left = exchange_sorted(lines_of(c.list));
+        ASSERT_EQ(left.size(), n);
+        for (std::size_t i = 0; i < n; ++i) {
+            EXPECT_EQ(left[i].data, sorted[i].data);
+            EXPECT_EQ(left[i].tag, sorted[i].tag);
+            EXPECT_EQ(left[i].address, 0x1000 + 0x30 * i) << "a node moved";
         }
     }
 }

@@ -51,18 +51,29 @@ std::string text_of(const std::vector<std::string> &lines)
     return text;
 }
 
-MadeRun made_run(const Contents &generated)
+std::vector<std::string> made_lists(const Contents &generated, Contents &sorted)
 {
-    MadeRun run;
-    std::vector<std::string> &lines = run.lines;
+    std::vector<std::string> lines;
     lines.emplace_back("Generated linked list (method of head)");
     add_list(lines, generated);
     lines.push_back("Length of linked list is: " + std::to_string(generated.size()));
     lines.emplace_back("Sorted linked list");
-    Contents sorted = generated;
+    sorted = generated;
     indexed_exchange_sort(sorted);
-    run.sorted_line = static_cast<long>(lines.size()) + 1;
     add_list(lines, sorted);
+    return lines;
+}
+
+MadeRun made_run(const Contents &generated)
+{
+    MadeRun run;
+    std::vector<std::string> &lines = run.lines;
+    Contents sorted;
+    lines = made_lists(generated, sorted);
+    // The sorted list's lines close the lists: a line a node and the rule,
+    // or the empty list's one line.
+    run.sorted_line =
+        static_cast<long>(lines.size() - (sorted.empty() ? 1 : sorted.size() + 1)) + 1;
     if (sorted.empty()) {
         run.text = text_of(lines) + "No linked list";
         lines.emplace_back("No linked list");
@@ -115,4 +126,17 @@ MadeRun made_run(const Contents &generated)
     }
     run.text = text_of(lines);
     return run;
+}
+
+Contents long_list(std::size_t nodes)
+{
+    Contents list;
+    for (std::size_t i = 0; i < nodes; ++i) {
+        std::string tag(9, 'A');
+        for (std::size_t at = 9, rest = i; at > 0 && rest > 0; --at, rest /= 25) {
+            tag[at - 1] = static_cast<char>('A' + rest % 25);
+        }
+        list.push_back({static_cast<int>((i * 37 + 11) % 75), tag});
+    }
+    return list;
 }

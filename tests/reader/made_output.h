@@ -28,5 +28,14 @@ constexpr std::uint64_t kFirstNode = 0x55d0c2b1e2a0;
 constexpr std::uint64_t kFirstMoved = 0x55d0c2b40000;
 MadeRun made_run(const Contents &generated);
 
+// The lines that list_hanoi prints before its first display for the
+// generated list `generated`, its nodes placed as made_run places them, and
+// into `sorted` the list that the tests' exchange sort makes of it.
+std::vector<std::string> made_lists(const Contents &generated, Contents &sorted);
+
 // The text of `lines`, each with its line end.
 std::string text_of(const std::vector<std::string> &lines);
+
+// A list of `nodes` nodes, each tag its own, the values spread over 0 to
+// 74 so that the sort exchanges.
+Contents long_list(std::size_t nodes);

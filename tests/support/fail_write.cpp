@@ -1,6 +1,12 @@
-// Preload library: makes chosen writes to standard output (descriptor 1)
-// fail, and poll fail, as the sinks of the programs can.
+// Preload library: makes chosen writes to standard output (descriptor 1),
+// or to another descriptor, fail, and poll fail, as the sinks of the
+// programs can.
 //
+//   FAIL_WRITE_FD=<d>|next        the descriptor whose writes are counted and
+//                                 failed, 1 by default; `next`: the lowest one
+//                                 free when the program starts, which its
+//                                 first open takes (and any later open made
+//                                 once the files before are closed);
 //   FAIL_WRITE_AT=<k>[,<k2>...]   the writes to fail, counted from 1 (at most
 //                                 four, in rising order);
 //   FAIL_WRITE_ERRNO=<e>[,<e2>]   the error of each, in the same order: a name
@@ -20,7 +26,7 @@
 //
 // stdio calls the write system call from inside the C library, where no
 // preloaded symbol reaches it, so the system call itself is caught: a
-// seccomp filter traps write and writev on descriptor 1 (and poll and ppoll
+// seccomp filter traps write and writev on the descriptor (and poll and ppoll
 // with FAIL_POLL_ERRNO), and the SIGSYS handler counts the call, then either
 // makes it on a copy of the descriptor or answers with the error. Each
 // injection is noted (preload_note.h): "fail_write: failed write <k> with
@@ -56,8 +62,9 @@ struct Injector {
     long fail_at[kMostFailures] = {};                 // the writes to fail, 0 past the last
     int error[kMostFailures] = {EIO, EIO, EIO, EIO};  // the errno of each
     int failures = 0;                                 // the writes named
-    long seen = 0;                                    // writes to descriptor 1 so far
-    int relay = -1;           // a copy of descriptor 1 that the other writes go to
+    long seen = 0;                                    // writes to the descriptor so far
+    int fd = STDOUT_FILENO;                           // the descriptor whose writes are trapped
+    int relay = -1;                                   // a copy of it that the other writes go to
     long short_bytes = -1;    // 0 or more: the k-th write writes this many bytes at most
     bool found_full = false;  // a write has answered EAGAIN
     int poll_error = 0;       // above 0: every poll fails with it
@@ -202,6 +209,10 @@ void on_trapped_call(int /*signal*/, siginfo_t *info, void *raw_context)
         return;
     }
     ++state.seen;
+    if (state.relay < 0 && state.fd != STDOUT_FILENO) {
+        // A descriptor that the program opened after the library started.
+        state.relay = fcntl(state.fd, F_DUPFD_CLOEXEC, 100);
+    }
     const int failure = failure_of(state, state.seen);
     if (failure >= 0 && state.short_bytes >= 0) {
         answer = write_first_bytes(info, context, state.short_bytes);
@@ -223,10 +234,10 @@ void on_trapped_call(int /*signal*/, siginfo_t *info, void *raw_context)
     errno = saved_errno;
 }
 
-// Traps write and writev on descriptor 1 into on_trapped_call, and poll
+// Traps write and writev on descriptor `fd` into on_trapped_call, and poll
 // and ppoll with `polls`. Returns false, with errno set, when the filter
 // cannot be put in place.
-bool trap_writes(bool polls)
+bool trap_writes(int fd, bool polls)
 {
     struct sigaction action = {};
     action.sa_sigaction = on_trapped_call;
@@ -248,7 +259,7 @@ bool trap_writes(bool polls)
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_writev, 0, 3),
         // The descriptor's low 32 bits, all the kernel reads of it.
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[0])),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, STDOUT_FILENO, 0, 1),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(fd), 0, 1),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
     };
@@ -260,7 +271,7 @@ bool trap_writes(bool polls)
 
 #else
 
-bool trap_writes(bool /*polls*/)
+bool trap_writes(int /*fd*/, bool /*polls*/)
 {
     errno = ENOSYS;
     return false;
@@ -348,6 +359,17 @@ __attribute__((constructor)) void start_injector()
     const char *short_bytes = std::getenv("FAIL_WRITE_SHORT");
     state.short_bytes = short_bytes != nullptr ? std::strtol(short_bytes, nullptr, 10) : -1;
     const char *poll_error = std::getenv("FAIL_POLL_ERRNO");
+    const char *fd = std::getenv("FAIL_WRITE_FD");
+    const bool next_fd = fd != nullptr && std::strcmp(fd, "next") == 0;
+    if (fd != nullptr && !next_fd) {
+        char *end = nullptr;
+        const long value = std::strtol(fd, &end, 10);
+        if (end == fd || *end != '\0' || value < 0 || value > 99) {
+            note_preload("fail_write: unknown FAIL_WRITE_FD ", fd);
+            return;
+        }
+        state.fd = static_cast<int>(value);
+    }
     if (!read_failures(state)) {
         return;
     }
@@ -358,15 +380,37 @@ __attribute__((constructor)) void start_injector()
             return;
         }
     }
+    // The descriptor that `next` names is held until the note that the
+    // library loaded is made, so that the note's own file does not take it.
+    int held = -1;
+    if (next_fd) {
+        held = fcntl(STDERR_FILENO, F_DUPFD, 3);
+        if (held < 0) {
+            note_preload("fail_write: no free descriptor for FAIL_WRITE_FD=next: ",
+                         std::strerror(errno));
+            return;
+        }
+        state.fd = held;
+    }
     if (fails_a_write(state) || state.poll_error > 0) {
-        // A closed descriptor 1 leaves no copy; the writes then fail with EBADF as they would.
-        state.relay = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 100);
-        if (!trap_writes(state.poll_error > 0)) {
+        // A closed descriptor 1 leaves no copy; the writes then fail with
+        // EBADF as they would. Another descriptor is copied at its first
+        // write.
+        if (state.fd == STDOUT_FILENO) {
+            state.relay = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 100);
+        }
+        if (!trap_writes(state.fd, state.poll_error > 0)) {
             note_preload("fail_write: cannot trap writes: ", std::strerror(errno));
+            if (held >= 0) {
+                close(held);
+            }
             return;
         }
     }
     note_loaded("fail_write");
+    if (held >= 0) {
+        close(held);
+    }
 }
 
 }  // namespace

@@ -324,3 +324,22 @@ std::string without_first_line(const std::string &text)
     const std::size_t end = text.find('\n');
     return end == std::string::npos ? "" : text.substr(end + 1);
 }
+
+const std::vector<FailingWrite> &failing_writes()
+{
+    static const std::vector<FailingWrite> writes = {
+        {"the first write takes nothing",
+         [](RunOptions &options) { add_short_write(options, 1, 0); },
+         EIO,
+         {"fail_write: short write 1 of 0 bytes"}},
+        {"the wait for room fails",
+         [](RunOptions &options) {
+             add_write_failure(options, 1, "EAGAIN");
+             add_poll_failure(options, "ENOMEM");
+         },
+         ENOMEM,
+         {"fail_write: failed write 1 with errno " + std::to_string(EAGAIN),
+          "fail_write: failed poll 1 with errno " + std::to_string(ENOMEM)}},
+    };
+    return writes;
+}

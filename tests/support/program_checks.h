@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 // The options of a run at `seconds` (fixed_clock), or of a run with no
 // clock fixed without them.
@@ -15,6 +16,20 @@ RunOptions clock_options(std::optional<long long> seconds);
 // clock_options with no address space randomisation, so that the outputs
 // of its runs compare byte for byte, heap addresses included.
 RunOptions same_layout(std::optional<long long> seconds);
+
+// The writes that must fail a run, each with what the injector notes: the
+// first write answered 0, which a loop that took for progress would make
+// again, succeed with, or never end on; and the first write finding the
+// output full with the wait for room failing, which a loop that ignored
+// the wait's failure would write again after. `error` is the errno that
+// the run's message must name.
+struct FailingWrite {
+    const char *why;
+    void (*inject)(RunOptions &options);
+    int error;
+    std::vector<std::string> notes;
+};
+const std::vector<FailingWrite> &failing_writes();
 
 // The program's output and status stay those of a plain run when it gets
 // many, very long or non-UTF-8 arguments, an empty environment, or a

@@ -25,8 +25,8 @@ namespace {
 // allocation and write injectors, the preload notes and the loader's
 // preload list and library path. A child gets none of them from the caller.
 constexpr const char *kHelperVariables[] = {
-    "FIXED_TIME",      "FAIL_ALLOC_AT", "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO", "FAIL_WRITE_SHORT",
-    "FAIL_POLL_ERRNO", "PRELOAD_NOTES", "LD_PRELOAD",    "LD_LIBRARY_PATH",
+    "FIXED_TIME",    "FAIL_ALLOC_AT",   "FAIL_WRITE_AT", "FAIL_WRITE_ERRNO", "FAIL_WRITE_SHORT",
+    "FAIL_WRITE_FD", "FAIL_POLL_ERRNO", "PRELOAD_NOTES", "LD_PRELOAD",       "LD_LIBRARY_PATH",
 };
 
 // The name of a NAME=value entry.

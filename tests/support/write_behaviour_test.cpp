@@ -32,33 +32,8 @@ const Program kPrograms[] = {
 
 TEST(WriteBehaviour, ANothingWrittenOrAFailedPollFailsTheRun)
 {
-    const struct {
-        const char *why;
-        void (*inject)(RunOptions &options);
-        int error;  // the errno that the message names
-        std::vector<std::string> notes;
-    } cases[] = {
-        // The first write to a file answers 0: a loop that took it for
-        // progress would make the write again, which succeeds, and end with
-        // status 0 (or, answered 0 on every write, never end).
-        {"the first write takes nothing",
-         [](RunOptions &options) { add_short_write(options, 1, 0); },
-         EIO,
-         {"fail_write: short write 1 of 0 bytes"}},
-        // The first write finds the output full and the wait for room
-        // fails: a loop that ignored poll's failure would write again, which
-        // succeeds, and end with status 0.
-        {"the wait for room fails",
-         [](RunOptions &options) {
-             add_write_failure(options, 1, "EAGAIN");
-             add_poll_failure(options, "ENOMEM");
-         },
-         ENOMEM,
-         {"fail_write: failed write 1 with errno " + std::to_string(EAGAIN),
-          "fail_write: failed poll 1 with errno " + std::to_string(ENOMEM)}},
-    };
     for (const Program &program : kPrograms) {
-        for (const auto &c : cases) {
+        for (const FailingWrite &c : failing_writes()) {
             SCOPED_TRACE(std::string(program.name) + ": " + c.why);
             RunOptions options = clock_options(program.second);
             c.inject(options);

@@ -18,21 +18,24 @@
 //   snap NAME            records the frame's fields under NAME
 //   shot FILE            saves a screenshot of the whole page into FILE, the
 //                        rest of the line (blanks included)
+//   trivial              opens a page of one line that each key changes,
+//                        whose times are the floor of the player's
 //   time NAME KEYS COUNT presses KEYS (one, or several by turns: End,Home)
-//                        COUNT times; records under NAME the
-//                        median and largest of: the time from the press
+//                        COUNT times; records under NAME the median, 95th
+//                        percentile and largest of: the time from the press
 //                        until the frame changed, seen from here ("step",
 //                        with the protocol's round trips), the page's own
-//                        drawing of the frame ("render"), and the page's
-//                        time from the key event to the start of the frame
-//                        that shows it ("keyToFrame")
+//                        drawing of the frame ("render", the player's
+//                        only), and the time from the key event to the end
+//                        of the painted frame that shows it, its style,
+//                        layout and paint done ("keyToPaint"); and every
+//                        keyToPaint time ("keyToPaint ms")
 // The browser is the chromium found on PATH, with a fresh profile and a
 // short TMPDIR of its own, both removed at the end. Status 0 when every
 // action ran, 1 with the reason on standard error otherwise.
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const {chromium} = require('playwright-core');
 
@@ -48,6 +51,12 @@ function onPath(name) {
   }
   return null;
 }
+
+const TRIVIAL_PAGE =
+  '<!DOCTYPE html><title>trivial</title><body><p id="n">0</p><script>' +
+  "let n = 0; document.addEventListener('keydown', () => {" +
+  "document.getElementById('n').textContent = ++n; document.body.dataset.frame = n; });" +
+  'document.body.dataset.ready = 1;</script>';
 
 function escaped(value) {
   return String(value).replace(/\\/g, '\\\\').replace(/\t/g, '\\t').replace(/\n/g, '\\n');
@@ -74,28 +83,54 @@ async function snapshot(page) {
       active: [...document.querySelectorAll('#code .active')].map(l => l.dataset.line).join(' '),
       heap: text('heap'),
       blocks: [...document.querySelectorAll('#blocks tr')].map(tr => tr.textContent).join('\n'),
-      disks: [...document.querySelectorAll('#picture g.disk')].map(g => {
-        const box = g.querySelector('rect').getBoundingClientRect();
-        return [g.closest('g.tower').dataset.tower, g.dataset.disk, box.width.toFixed(1),
-          box.top.toFixed(1), ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|');
-      }).join('\n'),
-      towers: [...document.querySelectorAll('#picture g.tower')].map(g =>
-        `${g.dataset.tower}|${g.getAttribute('class')}|${g.querySelector('.base')
-          .getBoundingClientRect().top.toFixed(1)}`).join('\n'),
-      nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')].map(g =>
-        [g.dataset.path || g.dataset.node || g.dataset.address, g.getAttribute('class'),
-          ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|')).join('\n'),
+      disks: [...document.querySelectorAll('#picture g.disk')]
+        .map(g => {
+          const box = g.querySelector('rect').getBoundingClientRect();
+          return [
+            g.closest('g.tower').dataset.tower,
+            g.dataset.disk,
+            box.width.toFixed(1),
+            box.top.toFixed(1),
+            ...[...g.querySelectorAll('text')].map(t => t.textContent),
+          ].join('|');
+        })
+        .join('\n'),
+      towers: [...document.querySelectorAll('#picture g.tower')]
+        .map(
+          g =>
+            `${g.dataset.tower}|${g.getAttribute('class')}|${g
+              .querySelector('.base')
+              .getBoundingClientRect()
+              .top.toFixed(1)}`,
+        )
+        .join('\n'),
+      nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')]
+        .map(g =>
+          [
+            g.dataset.path || g.dataset.node || g.dataset.address,
+            g.getAttribute('class'),
+            ...[...g.querySelectorAll('text')].map(t => t.textContent),
+          ].join('|'),
+        )
+        .join('\n'),
       // Where each box of a list stands in the picture: its name and the
       // top and left of its outline from the picture's corner.
-      places: [...document.querySelectorAll('#picture g.node')].map(g => {
-        const box = g.querySelector('rect').getBoundingClientRect();
-        const corner = g.closest('svg').getBoundingClientRect();
-        return `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
-          `${(box.left - corner.left).toFixed(1)}`;
-      }).join('\n'),
+      places: [...document.querySelectorAll('#picture g.node')]
+        .map(g => {
+          const box = g.querySelector('rect').getBoundingClientRect();
+          const corner = g.closest('svg').getBoundingClientRect();
+          return (
+            `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
+            `${(box.left - corner.left).toFixed(1)}`
+          );
+        })
+        .join('\n'),
       // Texts of the picture that the browser laid out with no width.
-      unlaid: String([...document.querySelectorAll('#picture svg text')].filter(t =>
-        t.textContent !== '' && t.getBBox().width === 0).length),
+      unlaid: String(
+        [...document.querySelectorAll('#picture svg text')].filter(
+          t => t.textContent !== '' && t.getBBox().width === 0,
+        ).length,
+      ),
       links: String(document.querySelectorAll('#picture .link').length),
       traces: String(document.querySelectorAll('#picture .trace').length),
       panels: [...document.querySelectorAll('#panels h3')].map(h => h.textContent).join('\n'),
@@ -119,19 +154,26 @@ async function main() {
   const scratch = fs.mkdtempSync('/tmp/draw-browser-');
   const records = [];
   const record = (name, field, value) => records.push([name, field, escaped(value)].join('\t'));
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'];
+  const args = [
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
   }
   let context;
   try {
     context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-      executablePath: executable, headless: true, args,
+      executablePath: executable,
+      headless: true,
+      args,
       env: {...process.env, TMPDIR: scratch, HOME: scratch},
       viewport: {width: 1280, height: 900},
     });
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     const errors = [];
     page.on('pageerror', error => errors.push(String(error)));
     page.on('console', message => {
@@ -146,7 +188,10 @@ async function main() {
     });
     const url = 'file://' + path.resolve(pageFile);
     const loads = [];
-    const lines = fs.readFileSync(actionsFile, 'utf8').split('\n').filter(l => l.trim() !== '');
+    const lines = fs
+      .readFileSync(actionsFile, 'utf8')
+      .split('\n')
+      .filter(l => l.trim() !== '');
     for (const line of lines) {
       const [action, ...rest] = line.split(' ');
       if (action === 'open') {
@@ -187,37 +232,79 @@ async function main() {
         const reached = [];
         for (let i = 0; i < Number(rest[0]); i++) {
           await page.keyboard.press('Tab');
-          reached.push(await page.evaluate(() => {
-            const e = document.activeElement;
-            return e ? (e.id || e.textContent.trim() || e.tagName) : '';
-          }));
+          reached.push(
+            await page.evaluate(() => {
+              const e = document.activeElement;
+              return e ? e.id || e.textContent.trim() || e.tagName : '';
+            }),
+          );
         }
         record('tabs', 'reached', reached.join('\n'));
       } else if (action === 'shot') {
         await page.screenshot({path: rest.join(' '), fullPage: true});
+      } else if (action === 'trivial') {
+        // A page of one line that a key changes: the floor of a step.
+        await page.goto('data:text/html,' + encodeURIComponent(TRIVIAL_PAGE), {waitUntil: 'load'});
+        await page.waitForFunction(() => document.body.dataset.ready !== undefined);
       } else if (action === 'time') {
         const [name, keys, count] = rest;
-        const took = {step: [], render: [], keyToFrame: []};
+        const took = {step: [], render: [], keyToPaint: []};
         for (let i = 0; i < Number(count); i++) {
           const key = keys.split(',')[i % keys.split(',').length];
           const before = await page.evaluate(() => document.body.dataset.frame);
-          await page.evaluate(() => { delete document.body.dataset.keyToFrameMs; });
+          // From the key event to the end of the frame that shows its
+          // result: a callback of that frame, before its style, layout and
+          // paint, posts a message, which is handled once they are done.
+          await page.evaluate(() => {
+            delete document.body.dataset.keyToPaintMs;
+            document.addEventListener(
+              'keydown',
+              event => {
+                const pressed = event.timeStamp;
+                requestAnimationFrame(() => {
+                  const channel = new MessageChannel();
+                  channel.port1.onmessage = () => {
+                    document.body.dataset.keyToPaintMs = String(performance.now() - pressed);
+                  };
+                  channel.port2.postMessage(null);
+                });
+              },
+              {capture: true, once: true},
+            );
+          });
           const started = process.hrtime.bigint();
           await page.keyboard.press(key);
-          await page.waitForFunction(was => document.body.dataset.frame !== was &&
-            document.body.dataset.keyToFrameMs !== undefined, before, {polling: 'raf'});
+          await page.waitForFunction(
+            was =>
+              document.body.dataset.frame !== was &&
+              document.body.dataset.keyToPaintMs !== undefined,
+            before,
+            {polling: 'raf'},
+          );
           took.step.push(Number(process.hrtime.bigint() - started) / 1e6);
-          const inPage = await page.evaluate(() => [document.body.dataset.renderMs,
-            document.body.dataset.keyToFrameMs]);
-          took.render.push(Number(inPage[0]));
-          took.keyToFrame.push(Number(inPage[1]));
+          const inPage = await page.evaluate(() => [
+            document.body.dataset.renderMs,
+            document.body.dataset.keyToPaintMs,
+          ]);
+          if (inPage[0] !== undefined) {
+            took.render.push(Number(inPage[0]));
+          }
+          took.keyToPaint.push(Number(inPage[1]));
         }
-        // The median and the largest of each.
+        // The median, the 95th percentile and the largest of each, and
+        // every key to paint time.
         for (const [field, values] of Object.entries(took)) {
+          if (values.length === 0) {
+            continue;
+          }
           const sorted = values.slice().sort((a, b) => a - b);
-          record(name, `${field} median ms`, sorted[Math.floor(sorted.length / 2)].toFixed(2));
+          const at = share =>
+            sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
+          record(name, `${field} median ms`, at(0.5).toFixed(2));
+          record(name, `${field} p95 ms`, at(0.95).toFixed(2));
           record(name, `${field} max ms`, sorted[sorted.length - 1].toFixed(2));
         }
+        record(name, 'keyToPaint ms', took.keyToPaint.map(v => v.toFixed(2)).join(' '));
       } else {
         throw new Error('no action ' + action);
       }
