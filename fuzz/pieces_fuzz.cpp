@@ -19,7 +19,8 @@ namespace {
 constexpr std::size_t kLongLine = (1 << 20) + 37;
 
 // Writes `text` into `fd` in pieces whose lengths a small generator draws
-// from `seed`, then closes `fd`. Stops at a write that fails: the reader
+// from `seed`, of 1 to 31 bytes, or KiB for a text grown past 1 MiB, then
+// closes `fd`. Stops at a write that fails: the reader
 // stopped reading and closed its end.
 void write_in_pieces(int fd, std::string_view text, unsigned seed)
 {
@@ -27,7 +28,7 @@ void write_in_pieces(int fd, std::string_view text, unsigned seed)
     std::size_t done = 0;
     while (done < text.size()) {
         state = state * 1103515245U + 12345U;
-        std::size_t piece = 1 + (state >> 16) % 31;
+        std::size_t piece = (1 + (state >> 16) % 31) * (text.size() > kLongLine ? 1024 : 1);
         piece = std::min(piece, text.size() - done);
         const ssize_t wrote = write(fd, text.data() + done, piece);
         if (wrote <= 0) {
