@@ -5,6 +5,7 @@
 #pragma once
 
 #include "display_format.h"
+#include "hanoi_output.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -14,13 +15,9 @@
 #include <string>
 #include <string_view>
 
-struct PrintedFields {
-    std::uint64_t prev = 0;
-    std::uint64_t self = 0;
-    std::uint64_t next = 0;
-    std::int64_t data = 0;
-    std::string tag;  // letters only, so that no tag holds a piece of the format
-};
+// A node's fields as a list line holds them; the tag drawn is letters
+// only, so that no tag holds a piece of the format.
+using PrintedFields = ListLine;
 
 // The fields from the first 32 bytes of `bytes` (zeros past its end),
 // the tag from the rest, each byte a letter, at most kTagSize + 2 of them.
