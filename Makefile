@@ -4,6 +4,7 @@ TEST_BUILD_DIR ?= build-test
 ASAN_BUILD_DIR ?= build-asan
 BENCH_BUILD_DIR ?= build-bench
 COVERAGE_BUILD_DIR ?= build-coverage
+FUZZ_BUILD_DIR ?= build-fuzz
 # The CMake build type of the test builds (make test): RelWithDebInfo,
 # Release or Debug.
 BUILD_TYPE     ?= RelWithDebInfo
@@ -19,7 +20,7 @@ CMAKE          ?= cmake
 # The builds that CMake's own makefiles run name no folders as they go.
 MAKEFLAGS      += --no-print-directory
 
-.PHONY: all build run save watch draw help test check coverage bench bench-build bench-smoke \
+.PHONY: all build run save watch draw help test check coverage bench bench-build bench-smoke fuzz \
         lint format format-check install uninstall package dist clean test-build-ordinary \
         test-build-sanitized test-run-ordinary test-run-sanitized
 
@@ -56,7 +57,7 @@ PROGRAM_SOURCES := $(wildcard list_xor/*.cpp list_hanoi/*.cpp bst_demo/*.cpp rep
 FORMAT_SOURCES  := $(wildcard list_xor/*.cpp list_xor/*.h list_hanoi/*.cpp list_hanoi/*.h \
                      bst_demo/*.cpp bst_demo/*.h replay/*.cpp replay/*.h reader/*.cpp reader/*.h \
                      draw/*.cpp draw/*.h tests/*/*.cpp \
-                     tests/*/*.h bench/*.cpp)
+                     tests/*/*.h bench/*.cpp fuzz/*.cpp fuzz/*.h)
 
 all: build
 
@@ -116,6 +117,7 @@ help:
 	  'make coverage [GCOV=command]' 'runs the suite with coverage counters, then gcovr' \
 	  'make bench [BASELINE=rev]' 'builds the benchmarks optimised and runs them, or against rev' \
 	  'make bench-smoke [BASELINE=rev]' 'runs every benchmark briefly' \
+	  'make fuzz [SECONDS=s]' 'builds the reader'"'"'s fuzz targets with clang and runs each s seconds' \
 	  'make lint' 'clang-tidy and cppcheck over the sources, shellcheck and eslint over the scripts' \
 	  'make format' 'formats the sources with clang-format and prettier' \
 	  'make format-check' 'only checks their format' \
@@ -133,6 +135,7 @@ help:
 	  'DELAY=d' 'watch: the seconds that each display stays (0.25)' \
 	  'FORCE=1' 'watch: plays a run of more than 10 nodes' \
 	  'BASELINE=rev' 'bench, bench-smoke: times list_hanoi against the git revision rev' \
+	  'SECONDS=s' 'fuzz: the seconds that each fuzz target runs (now '$(call shell_word,$(SECONDS))')' \
 	  'PREFIX=dir' 'install: the folder to install under (now '$(call shell_word,$(PREFIX))')' \
 	  'DESTDIR=dir' 'install, uninstall: a folder that the install goes below, PREFIX and all' \
 	  'CXX=compiler' 'every build: the C++ compiler (g++ or clang++); a build folder keeps its first' \
@@ -145,7 +148,8 @@ help:
 	  'TEST_BUILD_DIR=dir' 'test, lint: the build folder of the suite (now '$(call shell_word,$(TEST_BUILD_DIR))')' \
 	  'ASAN_BUILD_DIR=dir' 'test: the build folder of the suite under sanitizers (now '$(call shell_word,$(ASAN_BUILD_DIR))')' \
 	  'BENCH_BUILD_DIR=dir' 'bench, bench-smoke: the benchmarks'"'"' build folder (now '$(call shell_word,$(BENCH_BUILD_DIR))')' \
-	  'COVERAGE_BUILD_DIR=dir' 'coverage: the build folder of the suite with coverage counters (now '$(call shell_word,$(COVERAGE_BUILD_DIR))')'
+	  'COVERAGE_BUILD_DIR=dir' 'coverage: the build folder of the suite with coverage counters (now '$(call shell_word,$(COVERAGE_BUILD_DIR))')' \
+	  'FUZZ_BUILD_DIR=dir' 'fuzz: the build folder of the fuzz targets (now '$(call shell_word,$(FUZZ_BUILD_DIR))')'
 
 # Stops before anything runs when a build folder of the target already
 # exists, configured by CMake with another compiler than the CXX given on
@@ -324,6 +328,24 @@ else
 	bench/player.sh --smoke "$(BENCH_BUILD_DIR)"
 endif
 
+# Builds the fuzz targets of the output reader and of the drawer's reading
+# of a run (fuzz/) in $(FUZZ_BUILD_DIR), with clang's libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer (clang++, or the clang
+# that CXX names), then runs every target SECONDS seconds, side by side,
+# from seeds of the programs' real runs and the corpus of the runs before
+# (fuzz/run-fuzz): one line a target, its executions, seconds, corpus and
+# what it found. Fails when a target found an input that crashes it,
+# leaks, stalls or exhausts its memory, which is kept in
+# $(FUZZ_BUILD_DIR)/fuzz/artifacts.
+SECONDS ?= 60
+fuzz_cxx = $(if $(findstring clang,$(notdir $(firstword $(CXX)))),$(CXX),clang++)
+fuzz:
+	@CXX="$(fuzz_cxx)" INSTALL="$(INSTALL)" scripts/prerequisites fuzz
+	$(CMAKE) -S . -B "$(FUZZ_BUILD_DIR)" -DCMAKE_CXX_COMPILER="$(fuzz_cxx)" \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DDEMOS_FUZZ=ON -DDEMOS_WERROR=ON
+	$(CMAKE) --build "$(FUZZ_BUILD_DIR)" -j $(JOBS)
+	fuzz/run-fuzz "$(FUZZ_BUILD_DIR)" $(call shell_word,$(SECONDS))
+
 # The player page's scripts, their tests and the browser driver, which
 # eslint and prettier read (eslint.config.js, .prettierrc.json), from the
 # npm packages that package.json pins (scripts/prerequisites installs them).
@@ -332,7 +354,7 @@ JS_TOOLS   := node_modules/.bin
 
 # The bash scripts, which shellcheck reads.
 SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=bash' scripts/* bench/*.sh \
-                   tests/*/*.sh 2>/dev/null)
+                   tests/*/*.sh fuzz/make-seeds fuzz/run-fuzz 2>/dev/null)
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
 # test support, shellcheck over the scripts, eslint over the JavaScript;
@@ -417,4 +439,4 @@ dist:
 
 clean:
 	rm -rf "$(BUILD_DIR)" "$(TEST_BUILD_DIR)" "$(ASAN_BUILD_DIR)" "$(BENCH_BUILD_DIR)" \
-	  "$(COVERAGE_BUILD_DIR)" build-test-hardened build-asan-hardened
+	  "$(COVERAGE_BUILD_DIR)" "$(FUZZ_BUILD_DIR)" build-test-hardened build-asan-hardened
