@@ -40,8 +40,8 @@ END
   # empty folder holds, file for file (addresses masked), and a file of the
   # folder's own besides. The earlier run has 6 nodes, the most pictures;
   # then 3 nodes, then the empty list, each over the one before. A folder
-  # that an earlier version drew into, with no list of what it drew, loses
-  # its display pictures.
+  # with no list of an earlier draw loses nothing, not even a file named as
+  # a draw names its pictures.
   DrawReplacesEarlierRun)
     mkdir "$work/pictures"
     printf 'mine\n' >"$work/pictures/notes.txt"
@@ -63,11 +63,10 @@ END
     done
     expect_eq "the file of the folder's own" mine "$(cat "$work/pictures/notes.txt")"
     mkdir "$work/earlier"
-    printf '<svg/>\n' >"$work/earlier/list_hanoi-display-042.svg"
+    printf '<svg/>\n' >"$work/earlier/list_hanoi-display-3.svg"
     "$cmd" draw --at "$empty_second" --out "$work/earlier" >/dev/null
-    expect_eq "draw over an earlier version's, status" 0 "$?"
-    [ ! -e "$work/earlier/list_hanoi-display-042.svg" ] ||
-      fail "the earlier version's display picture is left"
+    expect_eq "draw into a folder with no list, status" 0 "$?"
+    expect_eq "the folder's own picture" '<svg/>' "$(cat "$work/earlier/list_hanoi-display-3.svg")"
     ;;
 
   *)

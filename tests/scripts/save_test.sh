@@ -320,7 +320,7 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
     expect_eq "save status" 143 "$?"
     expect_eq "save standard error" "" "$(cat "$work/errors.txt")"
     expect_empty_folder "$work/out"
-    if [ -n "$writer" ] && kill -0 "$writer" 2>/dev/null; then
+    if [ -n "$writer" ] && still_runs "$writer"; then
       fail "list_hanoi ($writer) still runs after the save was stopped"
       kill "$writer"
     fi

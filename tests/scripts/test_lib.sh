@@ -132,6 +132,15 @@ writers_into() {
   done
 }
 
+# Whether the process $1 still runs: it is there and not a zombie, which
+# a process whose parent was killed may stay as where nothing reaps it.
+still_runs() {
+  local line
+  { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 1
+  line=${line##*) }
+  [[ ${line:0:1} != [ZXx] ]]
+}
+
 # Runs a command as an ordinary user: as root, the user nobody (65534),
 # whose folders the case makes; as any other user, that user. The programs
 # of a coverage build write their counters under GCOV_PREFIX, a folder of
