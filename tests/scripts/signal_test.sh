@@ -25,11 +25,11 @@ signals=(INT HUP TERM)
 # has TRY_MARK=$2 in its environment. Its outputs go to $work/out.txt and
 # $work/errors.txt; sets job to its process id.
 start_job() {
-  local ignore=()
+  local ignoring=()
   if [ "$1" = ignored ]; then
-    ignore=(--ignore-signal=INT)
+    ignoring=(--ignore-signal=INT)
   fi
-  env --default-signal=INT,HUP,TERM "${ignore[@]}" TRY_MARK="$2" setsid "${@:3}" \
+  env --default-signal=INT,HUP,TERM "${ignoring[@]}" TRY_MARK="$2" setsid "${@:3}" \
     >"$work/out.txt" 2>"$work/errors.txt" &
   job=$!
 }
@@ -55,12 +55,6 @@ expect_nothing_running() {
       kill -KILL "${process#/proc/}" 2>/dev/null
     fi
   done
-}
-
-# What the folder $1 holds: each path, its kind and size, and each file's
-# checksum.
-snapshot() {
-  (cd "$1" && find . -printf '%p %y %s\n' | sort && find . -type f -exec cksum {} + | sort)
 }
 
 # Sends a signal at a random moment of the job "$@" (started by start_job),

@@ -115,6 +115,12 @@ expect_empty_folder() {
   expect_eq "files left in $1" "" "$left"
 }
 
+# What the folder $1 holds: each path, its kind and size, and each file's
+# checksum.
+snapshot() {
+  (cd "$1" && find . -printf '%p %y %s\n' | sort && find . -type f -exec cksum {} + | sort)
+}
+
 # The seconds, with a fraction, since the time $1 ($EPOCHREALTIME).
 seconds_since() {
   awk -v start="$1" -v now="$EPOCHREALTIME" 'BEGIN { print now - start }'
