@@ -397,16 +397,17 @@ reap() {
 
 # Runs the script $1, the one that calls this, again with the arguments
 # after it, as the worker, and waits for it in the wait builtin, where a
-# signal's trap runs at once. The worker runs in a session, and so a process group, of its
-# own, which a Ctrl-C at the terminal does not reach, with SIGINT, SIGHUP,
-# SIGTERM and SIGPIPE at their default actions (an asynchronous command
-# would otherwise ignore SIGINT, and a caller may ignore any of them); it
-# sets no traps, and names in the ledger (DEMOS_LEDGER, a pipe whose ends
-# this shell holds) what it makes, before it makes it. Once it has ended,
-# the last step that it named, if it ended well, runs with the signals
-# ignored (commit_step), what it left is removed (clean_up), and the
-# command ends with the step's status, or the worker's. A signal before
-# the last step begins stops everything (interrupted). Never returns.
+# signal's trap runs at once. The worker runs in a session, and so a
+# process group, of its own, which a Ctrl-C at the terminal does not
+# reach, with SIGINT, SIGHUP, SIGTERM and SIGPIPE at their default actions
+# (an asynchronous command would otherwise ignore SIGINT, and a caller may
+# ignore any of them); it sets no traps, and names in the ledger
+# (DEMOS_LEDGER, a pipe whose ends this shell holds) what it makes, before
+# it makes it. Once it has ended, the last step that it named, if it ended
+# well, runs with the signals ignored (commit_step), what it left is
+# removed (clean_up), and the command ends with the step's status, or the
+# worker's. A signal before the last step begins stops everything
+# (interrupted). Never returns.
 supervise() {
   local ledger before worker status committed=0 step_at=$1
   local -a files=() temps=() made=() step=()
@@ -421,7 +422,10 @@ supervise() {
   wait "$worker"
   status=$?
   trap '' INT HUP TERM
-  stop_group "$worker" 0
+  # Whatever of the worker's group outlives it is killed, and waited for.
+  if kill -0 -- "-$worker" 2>/dev/null; then
+    stop_group "$worker"
+  fi
   read_ledger
   if [ "$status" -eq 0 ] && [ "${#step[@]}" -gt 0 ]; then
     commit_step "$step_at" "${step[@]}"
@@ -443,7 +447,7 @@ supervise() {
 interrupted() {
   trap '' INT HUP TERM
   if [ "$!" != "$before" ]; then
-    stop_group "$!" 1
+    stop_group "$!"
   fi
   read_ledger
   clean_up 0
@@ -454,21 +458,19 @@ interrupted() {
 
 # Kills what is left of the worker, whose process id, process group and
 # session are $1: the worker first, so that it starts nothing more, then
-# its group. With $2 1, waits for the worker and then until no process of
-# the group is left but zombies (which may be nobody's to reap), at most
-# about ten seconds: a process that is being killed can still finish the
-# call it is in, such as the making of a folder.
+# its group. Waits for the worker, then until no process of the group is
+# left but zombies (which may be nobody's to reap), at most about ten
+# seconds: a process that is being killed can still finish the call it is
+# in, such as the making of a folder.
 stop_group() {
   local tries
   kill -KILL "$1" 2>/dev/null
   kill -KILL -- "-$1" 2>/dev/null
-  if [ "$2" -eq 1 ]; then
-    wait "$1" 2>/dev/null
-    for ((tries = 0; tries < 1000; tries++)); do
-      group_alive "$1" || return 0
-      sleep 0.01
-    done
-  fi
+  wait "$1" 2>/dev/null
+  for ((tries = 0; tries < 1000; tries++)); do
+    group_alive "$1" || return 0
+    sleep 0.01
+  done
 }
 
 # Whether a process of the process group $1 is alive: neither a zombie nor
