@@ -217,23 +217,34 @@ note() {
   fi
 }
 
-# Makes the folder $2, mode 700, with a new name: $2 followed by a dot and
-# six random letters and digits, named in the ledger as the kind $3 before
-# it is made. Sets the variable named $1 to its path, or, when it fails,
-# to mkdir's words for the reason.
+# Sets the variable named $1 to a name that nothing holds now: $2, a dot,
+# six random letters and digits, then $3.
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
+free_name() {
+  local -n free_ref=$1
+  local letters=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 k
+  while :; do
+    free_ref=$2.
+    for ((k = 0; k < 6; k++)); do
+      free_ref+=${letters:SRANDOM % 62:1}
+    done
+    free_ref+=$3
+    if [ ! -e "$free_ref" ] && [ ! -L "$free_ref" ]; then
+      return
+    fi
+  done
+}
+
+# Makes the folder $2.XXXXXX (free_name), mode 700, named in the ledger as
+# the kind $3 before it is made. Sets the variable named $1 to its path,
+# or, when it fails, to mkdir's words for the reason. A name taken
+# meanwhile is tried again with another.
 # shellcheck disable=SC2034 # a nameref sets the caller's variable
 new_folder() {
   local -n new_ref=$1
-  local letters=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789
-  local name tries k failure
+  local name tries failure
   for ((tries = 0; tries < 100; tries++)); do
-    name=$2.
-    for ((k = 0; k < 6; k++)); do
-      name+=${letters:SRANDOM % 62:1}
-    done
-    if [ -e "$name" ] || [ -L "$name" ]; then
-      continue
-    fi
+    free_name name "$2" ''
     note "$3" "$name"
     if failure=$(mkdir -m 700 -- "$name" 2>&1); then
       new_ref=$name
@@ -244,8 +255,7 @@ new_folder() {
       break
     fi
   done
-  new_ref=${failure:-no free name}
-  new_ref=${new_ref##*: }
+  new_ref=${failure##*: }
   return 1
 }
 
