@@ -1,4 +1,4 @@
-# shellcheck shell=bash disable=SC2006 # backquotes: see below
+# shellcheck shell=bash
 # demo-lib.sh: what the subcommand scripts of linked-demos (run-demos,
 # save-run, watch-hanoi, draw-demos) share: the messages and how they spell
 # an option, the checks of a value, of the tools and of the temporary
@@ -17,13 +17,18 @@
 #              make's variables); the running script's name when unset.
 # A variable that a function sets for its caller is named by the caller and
 # reached through a nameref whose own name ends in _ref, which no caller's
-# variable does. A command substitution here, and in the scripts that
-# linked-demos runs as its worker (run-demos, save-run, draw-demos), is
-# written with backquotes: bash 5.2 parses a $(...) again as it expands
-# it, and a signal whose trap runs during that parse finds the trap
-# unparsable, goes unanswered and leaves bash's message on standard error
-# ("trap: line 2: unexpected EOF"), in about one signal of a hundred; a
-# backquoted command is not parsed there.
+# variable does.
+#
+# run-demos, save-run and draw-demos each run twice. The process that is
+# started, the supervisor (supervise), holds every trap and all the
+# cleanup: it runs the script again as its worker, which sets no traps, in
+# a session of its own, and at a signal kills the worker's whole process
+# group and removes what it left. The worker names each thing to remove in
+# the ledger, the descriptor DEMOS_LEDGER, before it makes it (note), so
+# that the ledger names it whatever moment the kill comes. A script whose
+# work ends with a step that must not be cut short (the rename of a save,
+# the placing of a page) names that step's arguments in the ledger and
+# ends; the supervisor runs the step, signals ignored (commit_step).
 
 # ---- Messages and options ---------------------------------------------------
 
@@ -83,7 +88,7 @@ command_line() {
   fi
   shift
   while [ $# -ge 2 ]; do
-    word=`spell_option "$1" "$2"`
+    word=$(spell_option "$1" "$2")
     line+=" $word"
     shift 2
   done
@@ -95,7 +100,7 @@ command_line() {
 # ("a number of seconds").
 check_value() {
   [[ $2 =~ $3 ]] && return
-  complain '%s takes %s, such as %s' "`option_name "$1"`" "$5" "`spell_option "${1#--}" "$4"`"
+  complain '%s takes %s, such as %s' "$(option_name "$1")" "$5" "$(spell_option "${1#--}" "$4")"
   return 1
 }
 
@@ -109,8 +114,8 @@ check_number() {
   [[ $2 =~ ^0*([0-9]+)$ ]]
   digits=${BASH_REMATCH[1]}
   if [ "${#digits}" -gt "${#3}" ] || { [ "${#digits}" -eq "${#3}" ] && [[ $digits > $3 ]]; }; then
-    complain '%s is out of range: %s takes %s from 0 to %s' "`spell_option "${1#--}" "$2"`" \
-      "`option_name "$1"`" "$5" "$3"
+    complain '%s is out of range: %s takes %s from 0 to %s' "$(spell_option "${1#--}" "$2")" \
+      "$(option_name "$1")" "$5" "$3"
     return 1
   fi
 }
@@ -137,7 +142,7 @@ print_out() {
   # message and whose SIGPIPE kills only itself; descriptor 3 carries the
   # standard output into it.
   # shellcheck disable=SC2059 # the caller's format
-  { said=`{ printf "$format" "$@" >&3; } 2>&1`; } 2>/dev/null 3>&1
+  { said=$({ printf "$format" "$@" >&3; } 2>&1); } 2>/dev/null 3>&1
   status=$?
   if [ "$status" -eq 0 ]; then
     return 0
@@ -192,23 +197,86 @@ built() {
   printf '%s' "$path"
 }
 
+# ---- The ledger --------------------------------------------------------------
+
+# Names in the ledger (the descriptor DEMOS_LEDGER, which linked-demos
+# reads once the worker has ended) the thing $2 as one of the kind $1:
+#   file    a file that the worker makes, removed unless the last step ran;
+#   temp    a folder of the worker's own, removed with all it holds;
+#   made    a folder made to hold the output, removed, from the last named
+#           on, if still empty and unless the last step ran;
+#   drop    a name given before that is not the worker's after all;
+#   arg     an argument of the last step (commit_step);
+#   commit  the work done but the last step, which the supervisor runs.
+# Each record is the kind and the thing, each ended by a NUL byte, so that
+# a name may hold any other byte. Without DEMOS_LEDGER (a script run alone)
+# nothing is noted.
+note() {
+  if [ -n "${DEMOS_LEDGER:-}" ]; then
+    printf '%s\0%s\0' "$1" "$2" >&"$DEMOS_LEDGER"
+  fi
+}
+
+# Sets the variable named $1 to a name that nothing holds now: $2, a dot,
+# six random letters and digits, then $3.
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
+free_name() {
+  local -n free_ref=$1
+  local letters=abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 k
+  while :; do
+    free_ref=$2.
+    for ((k = 0; k < 6; k++)); do
+      free_ref+=${letters:SRANDOM % 62:1}
+    done
+    free_ref+=$3
+    if [ ! -e "$free_ref" ] && [ ! -L "$free_ref" ]; then
+      return
+    fi
+  done
+}
+
+# Makes the folder $2.XXXXXX (free_name), mode 700, named in the ledger as
+# the kind $3 before it is made. Sets the variable named $1 to its path,
+# or, when it fails, to mkdir's words for the reason. A name taken
+# meanwhile is tried again with another.
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
+new_folder() {
+  local -n new_ref=$1
+  local name tries failure
+  for ((tries = 0; tries < 100; tries++)); do
+    free_name name "$2" ''
+    note "$3" "$name"
+    if failure=$(mkdir -m 700 -- "$name" 2>&1); then
+      new_ref=$name
+      return 0
+    fi
+    note drop "$name"
+    if [ ! -e "$name" ] && [ ! -L "$name" ]; then
+      break
+    fi
+  done
+  new_ref=${failure##*: }
+  return 1
+}
+
 # Makes a new folder in TMPDIR (/tmp when TMPDIR is unset or empty) whose
-# name starts with $2 and sets the variable named $1 to its path; fails
-# with one line that names TMPDIR and what is wrong with it.
+# name starts with $2, named in the ledger (temp), and sets the variable
+# named $1 to its path; fails with one line that names TMPDIR and what is
+# wrong with it.
 # shellcheck disable=SC2034 # a nameref sets the caller's variable
 temp_folder() {
   local -n folder_ref=$1
   local parent=${TMPDIR:-/tmp} made where
-  if made=`mktemp -d -- "$parent/$2.XXXXXX" 2>&1`; then
+  if new_folder made "$parent/$2" temp; then
     folder_ref=$made
     return
   fi
   if [ -n "${TMPDIR:-}" ]; then
     where="TMPDIR=$TMPDIR"
   else
-    where="/tmp (TMPDIR is unset)"
+    where="/tmp (TMPDIR is unset or empty)"
   fi
-  complain 'cannot make a temporary folder in %s: %s' "$where" "${made##*: }"
+  complain 'cannot make a temporary folder in %s: %s' "$where" "$made"
   return 1
 }
 
@@ -216,7 +284,7 @@ temp_folder() {
 # leaves nothing behind.
 check_temp_folder() {
   local probe
-  temp_folder probe check && rmdir -- "$probe"
+  temp_folder probe check && rmdir -- "$probe" && note drop "$probe"
 }
 
 # Makes the descriptor $1 (1 or 2) wait when it is full, where a
@@ -287,9 +355,9 @@ start_on_fixed_clock() {
 # Starts the program $5 on the clock of second $4 as start_on_fixed_clock
 # does, its standard output into a fifo in a temporary folder of its own
 # (temp_folder), and opens the fifo for reading: sets the variables named
-# $1 (the process id) and $2 (the descriptor to read from). The variable
-# named $3 holds the folder while it is there, for a cleanup trap, and is
-# emptied once it is removed, as soon as both ends are open.
+# $1 (the process id) and $2 (the descriptor to read from). The folder is
+# removed as soon as both ends are open; the variable named $3 holds it
+# while it is there, and is emptied then.
 # shellcheck disable=SC2034 # a nameref sets the caller's variable
 start_into_fifo() {
   local -n fifo_fd_ref=$2 fifo_folder_ref=$3
@@ -298,6 +366,7 @@ start_into_fifo() {
   start_on_fixed_clock "$1" "$4" "$5" "$fifo_folder_ref/out"
   exec {fifo_fd_ref}<"$fifo_folder_ref/out"
   rm -rf -- "$fifo_folder_ref"
+  note drop "$fifo_folder_ref"
   fifo_folder_ref=
 }
 
@@ -334,17 +403,166 @@ reap() {
   return "$status"
 }
 
-# Sets the traps every script ends by: the command $1 runs however the
-# script ends, with the signals below ignored, so that none cuts it short;
-# an interrupt (SIGINT, Ctrl-C) ends the script with status 130, a hang-up
-# (SIGHUP) with 129 and a SIGTERM with 143, the statuses of a shell that
-# each signal kills before its traps are set.
-on_exit() {
-  # shellcheck disable=SC2064 # the command is taken now
-  trap "trap '' INT HUP TERM; $1" EXIT
-  trap 'exit 130' INT
-  trap 'exit 129' HUP
-  trap 'exit 143' TERM
+# ---- The supervisor -------------------------------------------------------
+
+# Runs the script $1, the one that calls this, again with the arguments
+# after it, as the worker, and waits for it in the wait builtin, where a
+# signal's trap runs at once. The worker runs in a session, and so a
+# process group, of its own, which a Ctrl-C at the terminal does not
+# reach, with SIGINT, SIGHUP, SIGTERM and SIGPIPE at their default actions
+# (an asynchronous command would otherwise ignore SIGINT, and a caller may
+# ignore any of them); it sets no traps, and names in the ledger
+# (DEMOS_LEDGER, a pipe whose ends this shell holds) what it makes, before
+# it makes it. Once it has ended, the last step that it named, if it ended
+# well, runs with the signals ignored (commit_step), what it left is
+# removed (clean_up), and the command ends with the step's status, or the
+# worker's. A signal before the last step begins stops everything
+# (interrupted). Never returns.
+supervise() {
+  local ledger before worker status committed=0 step_at=$1
+  local -a files=() temps=() made=() step=()
+  need_tools env setsid rm rmdir sleep || exit 1
+  exec {ledger}<> <(:) || exit 1
+  before=$!
+  trap 'interrupted INT 130' INT
+  trap 'interrupted HUP 129' HUP
+  trap 'interrupted TERM 143' TERM
+  DEMOS_LEDGER=$ledger env --default-signal=INT,HUP,TERM,PIPE setsid -- "$BASH" -- "$@" <&0 &
+  worker=$!
+  wait "$worker"
+  status=$?
+  trap '' INT HUP TERM
+  # Whatever of the worker's group outlives it is killed, and waited for.
+  if kill -0 -- "-$worker" 2>/dev/null; then
+    stop_group "$worker"
+  fi
+  read_ledger
+  if [ "$status" -eq 0 ] && [ "${#step[@]}" -gt 0 ]; then
+    commit_step "$step_at" "${step[@]}"
+    status=$?
+    if [ "$status" -eq 0 ]; then
+      committed=1
+    fi
+  fi
+  clean_up "$committed"
+  exit "$status"
+}
+
+# Answers the signal $1 (INT, HUP or TERM) that comes while the worker may
+# run: ignores any other signal from then on, kills the worker's process
+# group, if it has started ($! then names it, since nothing else is started
+# after the ledger), and waits until no process of it is left, removes what
+# the ledger names, the last step not run, and ends the command by the
+# signal itself, whose status a caller sees: $2.
+interrupted() {
+  trap '' INT HUP TERM
+  if [ "$!" != "$before" ]; then
+    stop_group "$!"
+  fi
+  read_ledger
+  clean_up 0
+  trap - "$1"
+  kill -s "$1" "$$"
+  exit "$2"
+}
+
+# Kills what is left of the worker, whose process id, process group and
+# session are $1: the worker first, so that it starts nothing more, then
+# its group. Waits for the worker, then until no process of the group is
+# left but zombies (which may be nobody's to reap), at most about ten
+# seconds: a process that is being killed can still finish the call it is
+# in, such as the making of a folder.
+stop_group() {
+  local tries
+  kill -KILL "$1" 2>/dev/null
+  kill -KILL -- "-$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  for ((tries = 0; tries < 1000; tries++)); do
+    group_alive "$1" || return 0
+    sleep 0.01
+  done
+}
+
+# Whether a process of the process group $1 is alive: neither a zombie nor
+# dead. Its state and group follow the name in /proc/PID/stat, after the
+# name's closing parenthesis.
+group_alive() {
+  local stat line fields
+  for stat in /proc/[0-9]*/stat; do
+    { read -r line <"$stat"; } 2>/dev/null || continue
+    fields=${line##*) }
+    if [[ $fields =~ ^([A-Za-z])\ -?[0-9]+\ ([0-9]+)\  ]] && [ "${BASH_REMATCH[2]}" = "$1" ] &&
+      [[ ${BASH_REMATCH[1]} != [ZXx] ]]; then
+      return 0
+    fi
+  done
+  return 1
+}
+
+# Reads the ledger (note, in demo-lib.sh) into supervise's arrays: files,
+# temps and made, each name as often as it is named and not dropped, and
+# step, the last step's arguments once the worker has named it (commit).
+# The ledger is read up to a field that this shell writes after the worker
+# has ended, one that no record holds, so that a record cut short by the
+# kill does not stop the reading.
+read_ledger() {
+  local end="end of the ledger $$ $SRANDOM" field kind='' name k
+  local -a args=()
+  printf '%s\0' "$end" >&"$ledger"
+  while IFS= read -r -d '' field && [ "$field" != "$end" ]; do
+    if [ -z "$kind" ]; then
+      kind=$field
+      continue
+    fi
+    name=$field
+    case $kind in
+      file) files+=("$name") ;;
+      temp) temps+=("$name") ;;
+      made) made+=("$name") ;;
+      arg) args+=("$name") ;;
+      commit) step=("${args[@]}") ;;
+      drop)
+        for k in "${!files[@]}"; do
+          [ "${files[k]}" != "$name" ] || unset 'files[k]'
+        done
+        for k in "${!temps[@]}"; do
+          [ "${temps[k]}" != "$name" ] || unset 'temps[k]'
+        done
+        for k in "${!made[@]}"; do
+          [ "${made[k]}" != "$name" ] || unset 'made[k]'
+        done
+        ;;
+    esac
+    kind=''
+  done <&"$ledger"
+}
+
+# Runs the last step of the script $1, with the arguments after it: the
+# script again, given --commit and them, with SIGINT, SIGHUP and SIGTERM
+# ignored (as they are here), so that once it begins it goes to its end.
+# Returns its status.
+commit_step() {
+  "$BASH" -- "$1" --commit "${@:2}"
+}
+
+# Removes what supervise's arrays name: the temporary folders with all
+# they hold; unless $1 is 1 (the last step ran), the files, and the folders
+# made for the output while they are empty, the last made first.
+clean_up() {
+  local k
+  if [ "${#temps[@]}" -gt 0 ]; then
+    rm -rf -- "${temps[@]}"
+  fi
+  if [ "$1" -eq 1 ]; then
+    return
+  fi
+  if [ "${#files[@]}" -gt 0 ]; then
+    rm -f -- "${files[@]}"
+  fi
+  local -a order=("${!made[@]}")
+  for ((k = ${#order[@]} - 1; k >= 0; k--)); do
+    rmdir -- "${made[order[k]]}" 2>/dev/null
+  done
 }
 
 # ---- The size of a list_hanoi run -------------------------------------------
@@ -358,7 +576,7 @@ on_exit() {
 # of DEMOS_LIB, reads it.
 hanoi_size() {
   local reader
-  reader=`built read-output "${DEMOS_LIB:-}"` || return 1
+  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
   "$reader" size
 }
 
@@ -367,7 +585,7 @@ hanoi_size() {
 # read-output, of DEMOS_LIB, counts them.
 displays() {
   local reader
-  reader=`built read-output "${DEMOS_LIB:-}"` || return 1
+  reader=$(built read-output "${DEMOS_LIB:-}") || return 1
   "$reader" displays "$1"
 }
 
@@ -386,8 +604,8 @@ size_text() {
 # bytes free.
 fits() {
   local answer
-  answer=`LC_ALL=C awk -v mode=fits -v bytes="$1" -v block="$2" -v free="$3" \
-    -f "${BASH_SOURCE[0]%/*}/sizes.awk"` && [ "$answer" = yes ]
+  answer=$(LC_ALL=C awk -v mode=fits -v bytes="$1" -v block="$2" -v free="$3" \
+    -f "${BASH_SOURCE[0]%/*}/sizes.awk") && [ "$answer" = yes ]
 }
 
 # Prints the progress line of a write begun at the time $4 that has written

@@ -40,8 +40,8 @@ END
   # empty folder holds, file for file (addresses masked), and a file of the
   # folder's own besides. The earlier run has 6 nodes, the most pictures;
   # then 3 nodes, then the empty list, each over the one before. A folder
-  # that an earlier version drew into, with no list of what it drew, loses
-  # its display pictures.
+  # with no list of an earlier draw loses nothing, not even a file named as
+  # a draw names its pictures.
   DrawReplacesEarlierRun)
     mkdir "$work/pictures"
     printf 'mine\n' >"$work/pictures/notes.txt"
@@ -63,11 +63,88 @@ END
     done
     expect_eq "the file of the folder's own" mine "$(cat "$work/pictures/notes.txt")"
     mkdir "$work/earlier"
-    printf '<svg/>\n' >"$work/earlier/list_hanoi-display-042.svg"
+    printf '<svg/>\n' >"$work/earlier/list_hanoi-display-3.svg"
     "$cmd" draw --at "$empty_second" --out "$work/earlier" >/dev/null
-    expect_eq "draw over an earlier version's, status" 0 "$?"
-    [ ! -e "$work/earlier/list_hanoi-display-042.svg" ] ||
-      fail "the earlier version's display picture is left"
+    expect_eq "draw into a folder with no list, status" 0 "$?"
+    expect_eq "the folder's own picture" '<svg/>' "$(cat "$work/earlier/list_hanoi-display-3.svg")"
+    ;;
+
+  # A draw that fails once it has made the missing levels of its folder
+  # (a mv of the case's own fails for want of room) removes exactly the
+  # folders it made, whatever bytes their names hold, and nothing else:
+  # four missing levels, and a name that holds a newline, where the folders
+  # y and y/z of the current folder, which the name split at its newline
+  # would name, are the user's and stay.
+  FailedDrawRemovesItsFolders)
+    mkdir -p "$work/bin" "$work/here/y/z" "$work/tmp"
+    printf '#!/bin/sh\necho "mv: cannot move: No space left on device" >&2\nexit 1\n' >"$work/bin/mv"
+    chmod +x "$work/bin/mv"
+    for out in $'x\ny/z' "$work/here/a/b/c/d" $'y/z/new\n'; do
+      before=$(snapshot "$work/here")
+      (cd "$work/here" && TMPDIR=$work/tmp PATH=$work/bin:$PATH "$cmd" draw --at "$one_node_second" \
+        --out "$out" >"$work/out.txt" 2>"$work/errors.txt")
+      expect_eq "draw into [$out], status" 1 "$?"
+      expect_eq "draw into [$out], standard error" \
+        "linked-demos draw: cannot write into $out: No space left on device" "$(cat "$work/errors.txt")"
+      expect_eq "draw into [$out], standard output" "" "$(cat "$work/out.txt")"
+      expect_eq "what the current folder holds after the draw into [$out]" "$before" \
+        "$(snapshot "$work/here")"
+      expect_empty_folder "$work/tmp"
+    done
+    ;;
+
+  # The files that an earlier draw listed and this one does not write go
+  # even when one is now a symbolic link, and only the link goes: the file
+  # and the folder that the links name, the case's own, keep what they
+  # hold. The earlier list names a picture of its own, a link to a file and
+  # a link to a folder, with the page.
+  ListedLinkGoesNotItsTarget)
+    mkdir "$work/pictures" "$work/fresh" "$work/folder"
+    printf 'keep\n' >"$work/file.txt"
+    printf 'keep\n' >"$work/folder/inside.txt"
+    printf '<svg/>\n' >"$work/pictures/picture-1.svg"
+    ln -s "$work/file.txt" "$work/pictures/picture-2.svg"
+    ln -s "$work/folder" "$work/pictures/picture-3.svg"
+    printf '%s\n' index.html picture-1.svg picture-2.svg picture-3.svg \
+      >"$work/pictures/.linked-demos-draw"
+    "$cmd" draw --at "$empty_second" --out "$work/fresh" >/dev/null
+    "$cmd" draw --at "$empty_second" --out "$work/pictures" >/dev/null
+    expect_eq "draw over the links, status" 0 "$?"
+    expect_eq "files after the draw" "$(ls -A "$work/fresh")" "$(ls -A "$work/pictures")"
+    expect_eq "the file a link named" keep "$(cat "$work/file.txt")"
+    expect_eq "the folder a link named" inside.txt "$(ls -A "$work/folder")"
+    expect_eq "the file in that folder" keep "$(cat "$work/folder/inside.txt")"
+    ;;
+
+  # An empty TMPDIR means /tmp: run's fifo and draw's folder are made
+  # there (a mkdir of the case's own notes each folder it makes), and
+  # removed.
+  EmptyTmpdirMeansTmp)
+    mkdir "$work/bin"
+    # shellcheck disable=SC2016 # expanded when the stand-in runs
+    printf '#!/bin/sh\nfor arg; do printf "%%s\\n" "$arg"; done >>"%s"\nexec %s "$@"\n' \
+      "$work/made.txt" "$(type -P mkdir)" >"$work/bin/mkdir"
+    chmod +x "$work/bin/mkdir"
+    while IFS='|' read -r sub prefix; do
+      : >"$work/made.txt"
+      out=()
+      if [ "$sub" = draw ]; then
+        out=(--out "$work/pictures")
+      fi
+      TMPDIR='' PATH=$work/bin:$PATH "$cmd" "$sub" --at "$one_node_second" "${out[@]}" >/dev/null \
+        2>"$work/errors.txt"
+      expect_eq "$sub with TMPDIR empty, status" 0 "$?"
+      expect_eq "$sub with TMPDIR empty, standard error" "" "$(cat "$work/errors.txt")"
+      mapfile -t in_tmp < <(grep -E "^/tmp/$prefix\.[A-Za-z0-9]{6}\$" "$work/made.txt")
+      [ "${#in_tmp[@]}" -gt 0 ] ||
+        fail "$sub with TMPDIR empty made no folder in /tmp: $(cat "$work/made.txt")"
+      for folder in "${in_tmp[@]}"; do
+        [ ! -e "$folder" ] || fail "$sub with TMPDIR empty left $folder"
+      done
+    done <<END
+run|fifo
+draw|draw-demos
+END
     ;;
 
   *)

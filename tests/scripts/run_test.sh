@@ -109,11 +109,13 @@ EOF
       "$(grep '^Length of linked list is: ' "$work/shown.txt")"
     ;;
 
-  # A reader that leaves ends the script quietly with status 0: after
-  # list_xor's first lines (3) and amid list_hanoi's (20); with SIGPIPE taking
-  # its default action, and ignored by the caller, as some callers do.
+  # A reader that leaves ends the script quietly with status 0: after the
+  # heading (1), while list_xor still writes, after list_xor's first lines
+  # (3) and amid list_hanoi's (20); with SIGPIPE taking its default action,
+  # and ignored by the caller, as some callers do, where a program left to
+  # ignore it would write its own message.
   QuietWhenReaderLeaves)
-    for lines in 3 20; do
+    for lines in 1 3 20; do
       for pipe in default ignored; do
         (
           if [ "$pipe" = ignored ]; then

@@ -272,6 +272,29 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
     expect_eq "the file already there" "kept" "$(cat "$work/out/run.txt")"
     ;;
 
+  # Standard error a non-blocking pipe, already full, whose reader starts
+  # late: the messages of a save whose write fails midway (the file size
+  # limit) wait for room and arrive whole, after the bytes that filled it,
+  # as they do on a blocking one, with status 1.
+  NonBlockingErrors)
+    command -v perl >/dev/null || { fail "perl (Debian's perl-base) is needed"; finish; exit; }
+    mkdir "$work/out"
+    (
+      trap '' XFSZ
+      ulimit -f 1024
+      # shellcheck disable=SC2016 # the arguments of bash -c
+      perl "$tests/nonblocking.pl" full "$work/count" bash -c 'exec "$@" 2>&1 >"$0"' \
+        "$work/said.txt" "$cmd" save --at "$sixteen_node_second" --out "$work/out/run.txt" |
+        { sleep 0.2 && cat; } >"$work/errors.txt"
+      exit "${PIPESTATUS[0]}"
+    )
+    expect_eq "save status" 1 "$?"
+    expect_eq "save standard error after the filler" "list_hanoi: write error: File too large
+linked-demos save: list_hanoi ended with status 4; the partial output was removed, nothing was kept" \
+      "$(tail -c +"$(($(cat "$work/count") + 1))" "$work/errors.txt")"
+    expect_eq "files in the folder" "" "$(ls -A "$work/out")"
+    ;;
+
   # The command's own output full (a full device, as /dev/full is, of the
   # case's own where it can make one): a clear line and status 1 before
   # anything is written.
@@ -320,7 +343,7 @@ linked-demos save: list_hanoi ended with status 4; the partial output was remove
     expect_eq "save status" 143 "$?"
     expect_eq "save standard error" "" "$(cat "$work/errors.txt")"
     expect_empty_folder "$work/out"
-    if [ -n "$writer" ] && kill -0 "$writer" 2>/dev/null; then
+    if [ -n "$writer" ] && still_runs "$writer"; then
       fail "list_hanoi ($writer) still runs after the save was stopped"
       kill "$writer"
     fi

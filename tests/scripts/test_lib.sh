@@ -115,6 +115,12 @@ expect_empty_folder() {
   expect_eq "files left in $1" "" "$left"
 }
 
+# What the folder $1 holds: each path, its kind and size, and each file's
+# checksum.
+snapshot() {
+  (cd "$1" && find . -printf '%p %y %s\n' | sort && find . -type f -exec cksum {} + | sort)
+}
+
 # The seconds, with a fraction, since the time $1 ($EPOCHREALTIME).
 seconds_since() {
   awk -v start="$1" -v now="$EPOCHREALTIME" 'BEGIN { print now - start }'
@@ -130,6 +136,15 @@ writers_into() {
       printf '%s\n' "${process#/proc/}"
     fi
   done
+}
+
+# Whether the process $1 still runs: it is there and not a zombie, which
+# a process whose parent was killed may stay as where nothing reaps it.
+still_runs() {
+  local line
+  { read -r line <"/proc/$1/stat"; } 2>/dev/null || return 1
+  line=${line##*) }
+  [[ ${line:0:1} != [ZXx] ]]
 }
 
 # Runs a command as an ordinary user: as root, the user nobody (65534),

@@ -317,9 +317,9 @@ read_oracle() {
 }
 
 # Sets status to the status line of display $1 as the model has it,
-# paused when $2 is paused, as far as the test knows it: a repeated
-# display's reason, which follows, is the watcher's own words. Sets reason
-# to 1 when one follows.
+# paused when $2 is paused: a repeated display's reason is the innermost
+# call of the display before, which showed the towers after its move, and
+# the innermost of this one, which shows them again before its own.
 expected_status() {
   local m disk from to value tag
   status="second $second | display $1 of $total"
@@ -334,10 +334,11 @@ expected_status() {
     status+=" | move $m of $(((1 << nodes) - 1)): ${!value} ${!tag} from Tower $from to Tower $to"
   fi
   status+=" | calls ${model_calls[$1]}"
-  reason=0
   if [ "${model_repeat[$1]}" -eq 1 ]; then
-    status+=" | repeats display $(($1 - 1)): "
-    reason=1
+    local -a earlier now
+    read -r -a earlier <<<"${model_calls[$1 - 1]}"
+    read -r -a now <<<"${model_calls[$1]}"
+    status+=" | repeats display $(($1 - 1)): ${earlier[-2]} ${earlier[-1]}, ${now[-2]} ${now[-1]}"
   fi
 }
 
@@ -432,20 +433,13 @@ find_status() {
 }
 
 # Whether the pane shows display $shown's status line at line $place as
-# the model has it, paused or not, cut at the pane's columns; a repeat's
-# reason, which follows, makes it longer.
+# the model has it, paused or not, cut at the pane's columns.
 status_right() {
   local line=${screen[place]}
   expected_status "$shown" "$state"
   why="display $shown's status line: $status"
-  if [ "$reason" -eq 0 ]; then
-    mask "$status"
-    [ "$line" = "$masked" ]
-  elif [ "${#status}" -ge "$columns" ]; then
-    [ "$line" = "${status:0:columns-1}>" ]
-  else
-    [[ $line == "$status"?* ]]
-  fi
+  mask "$status"
+  [ "$line" = "$masked" ]
 }
 
 # Whether the rows from line $1 on, $nodes of them, are display $shown as
@@ -681,6 +675,27 @@ case $case_name in
     place=$((place - 1)) shown=$total state=playing
     status_right || fail "on the normal screen: $why"
     rows_right $((place - 3 - nodes)) || fail "on the normal screen: $why"
+    ;;
+  RepeatFitsWide)
+    # On a 200-column terminal a repeated display's status line is whole,
+    # its reason short: the two calls that show the same towers, as the
+    # calls are written (displays 5 and 7 of a 3-node run repeat 4 and 6).
+    find_second three_nodes
+    read_oracle "$second"
+    start_pane 200 40 --at "$second" --delay 0.2
+    first_display_paused
+    for ((k = 2; k <= 7; k++)); do
+      tmx send-keys -t watch n
+      poll status_after $((k - 1)) paused
+      if [ "${model_repeat[k]}" -eq 1 ]; then
+        capture
+        find_status || fail "$why"
+        status_right || fail "$why; shown: ${screen[place]}"
+        [ "${#status}" -lt 200 ] || fail "display $k's status line is ${#status} columns wide"
+      fi
+    done
+    tmx send-keys -t watch q
+    check_end 0 "=== stopped at display 7 of $total"
     ;;
   Toggle)
     # t draws the towers as disks, smallest on top, and t again the display
