@@ -209,8 +209,14 @@ void on_trapped_call(int /*signal*/, siginfo_t *info, void *raw_context)
         return;
     }
     ++state.seen;
-    if (state.relay < 0 && state.fd != STDOUT_FILENO) {
-        // A descriptor that the program opened after the library started.
+    if (state.fd != STDOUT_FILENO) {
+        // A descriptor that the program opens after the library starts,
+        // copied at each write: the program may close it and open another
+        // file at its number (a coverage build writes its counters so at
+        // exit), whose writes must reach that file.
+        if (state.relay >= 0) {
+            close(state.relay);
+        }
         state.relay = fcntl(state.fd, F_DUPFD_CLOEXEC, 100);
     }
     const int failure = failure_of(state, state.seen);
@@ -394,7 +400,7 @@ __attribute__((constructor)) void start_injector()
     }
     if (fails_a_write(state) || state.poll_error > 0) {
         // A closed descriptor 1 leaves no copy; the writes then fail with
-        // EBADF as they would. Another descriptor is copied at its first
+        // EBADF as they would. Another descriptor is copied at each
         // write.
         if (state.fd == STDOUT_FILENO) {
             state.relay = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 100);
