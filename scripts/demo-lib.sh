@@ -19,7 +19,7 @@
 # reached through a nameref whose own name ends in _ref, which no caller's
 # variable does.
 #
-# run-demos, save-run and draw-demos each run twice. The process that is
+# run-demos, save-run, watch-hanoi and draw-demos each run twice. The process that is
 # started, the supervisor (supervise), holds every trap and all the
 # cleanup: it runs the script again as its worker, which sets no traps, in
 # a session of its own, and at a signal kills the worker's whole process
@@ -28,7 +28,12 @@
 # that the ledger names it whatever moment the kill comes. A script whose
 # work ends with a step that must not be cut short (the rename of a save,
 # the placing of a page) names that step's arguments in the ledger and
-# ends; the supervisor runs the step, signals ignored (commit_step).
+# ends; the supervisor runs the step, signals ignored (commit_step). A
+# script that has more to do in the supervisor defines before_worker, run
+# before any trap is set and the worker started, and after_worker, run
+# once the worker's group is gone, however it ended, with the signals
+# ignored and the state file of the ledger as its argument (watch-hanoi
+# gives the terminal back there).
 
 # ---- Messages and options ---------------------------------------------------
 
@@ -207,7 +212,9 @@ built() {
 #           on, if still empty and unless the last step ran;
 #   drop    a name given before that is not the worker's after all;
 #   arg     an argument of the last step (commit_step);
-#   commit  the work done but the last step, which the supervisor runs.
+#   commit  the work done but the last step, which the supervisor runs;
+#   state   the path of a file that the worker keeps what after_worker
+#           shows in (a temp folder of the worker's holds it).
 # Each record is the kind and the thing, each ended by a NUL byte, so that
 # a name may hold any other byte. Without DEMOS_LEDGER (a script run alone)
 # nothing is noted.
@@ -417,11 +424,13 @@ reap() {
 # well, runs with the signals ignored (commit_step), what it left is
 # removed (clean_up), and the command ends with the step's status, or the
 # worker's. A signal before the last step begins stops everything
-# (interrupted). Never returns.
+# (interrupted). The hooks before_worker and after_worker run when the
+# script defines them. Never returns.
 supervise() {
-  local ledger before worker status committed=0 step_at=$1
+  local ledger before worker status committed=0 step_at=$1 state=''
   local -a files=() temps=() made=() step=()
   need_tools env setsid rm rmdir sleep || exit 1
+  run_hook before_worker
   exec {ledger}<> <(:) || exit 1
   before=$!
   trap 'interrupted INT 130' INT
@@ -444,22 +453,32 @@ supervise() {
       committed=1
     fi
   fi
+  run_hook after_worker "$state"
   clean_up "$committed"
   exit "$status"
+}
+
+# Runs the function $1 with the arguments after it when the script defines
+# it; does nothing otherwise.
+run_hook() {
+  if declare -F "$1" >/dev/null; then
+    "$@"
+  fi
 }
 
 # Answers the signal $1 (INT, HUP or TERM) that comes while the worker may
 # run: ignores any other signal from then on, kills the worker's process
 # group, if it has started ($! then names it, since nothing else is started
-# after the ledger), and waits until no process of it is left, removes what
-# the ledger names, the last step not run, and ends the command by the
-# signal itself, whose status a caller sees: $2.
+# after the ledger), and waits until no process of it is left, runs
+# after_worker, removes what the ledger names, the last step not run, and
+# ends the command by the signal itself, whose status a caller sees: $2.
 interrupted() {
   trap '' INT HUP TERM
   if [ "$!" != "$before" ]; then
     stop_group "$!"
   fi
   read_ledger
+  run_hook after_worker "$state"
   clean_up 0
   trap - "$1"
   kill -s "$1" "$$"
@@ -500,8 +519,9 @@ group_alive() {
 }
 
 # Reads the ledger (note, in demo-lib.sh) into supervise's arrays: files,
-# temps and made, each name as often as it is named and not dropped, and
-# step, the last step's arguments once the worker has named it (commit).
+# temps and made, each name as often as it is named and not dropped,
+# step, the last step's arguments once the worker has named it (commit),
+# and state, the last state file named.
 # The ledger is read up to a field that this shell writes after the worker
 # has ended, one that no record holds, so that a record cut short by the
 # kill does not stop the reading.
@@ -521,6 +541,7 @@ read_ledger() {
       made) made+=("$name") ;;
       arg) args+=("$name") ;;
       commit) step=("${args[@]}") ;;
+      state) state=$name ;;
       drop)
         for k in "${!files[@]}"; do
           [ "${files[k]}" != "$name" ] || unset 'files[k]'

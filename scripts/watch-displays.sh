@@ -17,32 +17,32 @@
 #   end                          the display is complete
 #   done                         the whole output was read and checked
 #   error <text>                 the reading failed
-# The functions here start the two, read the records and stop the two.
-# Sourced by watch-hanoi; it sets nothing.
+# The functions here start the two, read the records and wait for the two;
+# what is left of them when the script ends is killed with its process
+# group (supervise, in demo-lib.sh). Sourced by watch-hanoi; it sets
+# nothing.
 
-# Starts the program $2 on the clock of second $3, its output read by the
-# reader $4 (read-output, in its watch mode), and opens the reader's records
-# for reading, through two fifos of a temporary folder: sets, in the
-# associative array named $1, pid (the program's process id), reader (the
-# reader's), records (the descriptor to read the records from) and tmp (the
-# folder, while it is there).
+# Starts the program $3 on the clock of second $4, its output read by the
+# reader $5 (read-output, in its watch mode), and opens the reader's records
+# for reading, through two fifos of the folder $2, removed once both ends
+# are open: sets, in the associative array named $1, pid (the program's
+# process id), reader (the reader's) and records (the descriptor to read
+# the records from).
+# shellcheck disable=SC2034 # a nameref sets the caller's variable
 start_reading() {
   local -n started_ref=$1
   local fd
-  temp_folder "$1[tmp]" watch || return 1
-  mkfifo -- "${started_ref[tmp]}/output" "${started_ref[tmp]}/records" || return 1
-  start_on_fixed_clock "$1[pid]" "$3" "$2" "${started_ref[tmp]}/output"
-  "$4" watch <"${started_ref[tmp]}/output" >"${started_ref[tmp]}/records" &
+  mkfifo -- "$2/output" "$2/records" || return 1
+  start_on_fixed_clock "$1[pid]" "$4" "$3" "$2/output"
+  "$5" watch <"$2/output" >"$2/records" &
   started_ref["reader"]=$!
-  exec {fd}<"${started_ref[tmp]}/records"
+  exec {fd}<"$2/records"
   started_ref["records"]=$fd
-  rm -rf -- "${started_ref[tmp]}"
-  started_ref["tmp"]=
+  rm -f -- "$2/output" "$2/records"
 }
 
 # Closes the records of the associative array named $1 and waits for the
-# reader and the program, emptying what start_reading set, so that a
-# cleanup leaves them be. Returns the program's status.
+# reader and the program. Returns the program's status.
 finish_reading() {
   local -n finished_ref=$1
   local fd=${finished_ref[records]}
@@ -50,21 +50,6 @@ finish_reading() {
   finished_ref["records"]=
   reap "$1[reader]"
   reap "$1[pid]"
-}
-
-# Stops what start_reading left running in the associative array named $1:
-# the reader and the program, each stopped and waited for.
-stop_reading() {
-  local -n stopped_ref=$1
-  local part
-  for part in reader pid; do
-    if [ -n "${stopped_ref[$part]}" ]; then
-      stop_program "${stopped_ref[$part]}" 2>/dev/null
-    fi
-  done
-  if [ -n "${stopped_ref[tmp]}" ]; then
-    rm -rf "${stopped_ref[tmp]}"
-  fi
 }
 
 # Reads the next record from descriptor $1: sets the variables named $2 (its

@@ -54,11 +54,9 @@ read_keys() {
 
 # Puts the terminal on descriptor $1 into the watcher's modes: keys read one
 # by one, unechoed, Ctrl-C read as a key rather than sent as a signal, the
-# alternate screen, the cursor hidden. Sets the variable named $2 to the
-# settings that leave_screen gives back.
+# alternate screen, the cursor hidden. leave_screen gives back the
+# settings that stty -g printed before.
 enter_screen() {
-  local -n saved_ref=$2
-  saved_ref=$(stty -g <&"$1") || return 1
   stty -echo -icanon -isig min 1 time 0 <&"$1" || return 1
   printf '\e[?1049h\e[?25l'
 }

@@ -58,9 +58,9 @@ for file in "$build/bin/list_hanoi" "$build/lib/libfixed_time.so" "$noted/libfix
 done
 
 tmp=$(mktemp -d) || exit 1
-# The servers started (their sockets and process ids) and the panes'
-# sessions, which cleanup ends whatever is left of them.
-sockets=() servers=() sessions=()
+# The servers started (their sockets and process ids) and the panes' own
+# processes; cleanup ends whatever is left of them.
+sockets=() servers=() panes=()
 watchdog=
 cleanup() {
   local k
@@ -68,7 +68,7 @@ cleanup() {
     kill "$watchdog" 2>/dev/null
   fi
   for k in "${!sockets[@]}"; do
-    stop_server "${sockets[k]}" "${servers[k]}" "${sessions[k]}"
+    stop_server "${sockets[k]}" "${servers[k]}"
   done
   rm -rf "$tmp"
 }
@@ -95,18 +95,24 @@ gone() {
   [[ $state == Z* ]]
 }
 
-# The live processes of session $1 but $2, one "PID ARGS" a line.
-session_left() {
-  local pid stat args
-  while read -r pid stat args; do
-    if [ "$pid" != "${2:-}" ] && [[ $stat != Z* ]]; then
+# Every process that a pane starts has WATCH_PANE_MARK=$pane_mark in its
+# environment, in whatever session or process group it runs.
+pane_mark=watch-pane-$$-$RANDOM
+# The live processes of the panes but $1, one "PID ARGS" a line.
+pane_left() {
+  local environ pid args
+  for environ in /proc/[0-9]*/environ; do
+    pid=${environ#/proc/} pid=${pid%/environ}
+    if [ "$pid" != "${1:-}" ] && grep -qzxF "WATCH_PANE_MARK=$pane_mark" "$environ" 2>/dev/null &&
+      ! gone "$pid"; then
+      args=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
       printf '%s %s\n' "$pid" "$args"
     fi
-  done < <(ps -o pid=,stat=,args= --sid "$1")
+  done
 }
 
 # Stops the server of socket $1, process $2, and waits until it is gone;
-# then ends what is left of its pane's session $3. A server whose id is not
+# then ends what is left of the panes' processes. A server whose id is not
 # known yet is found by the socket that its command line names.
 stop_server() {
   local k pid args server=$2
@@ -124,11 +130,9 @@ stop_server() {
     sleep 0.05
   done
   gone "$server" || kill -KILL "$server" 2>/dev/null
-  if [ -n "$3" ]; then
-    while read -r pid args; do
-      kill -KILL "$pid" 2>/dev/null
-    done < <(session_left "$3")
-  fi
+  while read -r pid args; do
+    kill -KILL "$pid" 2>/dev/null
+  done < <(pane_left)
 }
 
 # No user's configuration is read: each server starts from the test's own.
@@ -366,6 +370,7 @@ start_pane() {
       printf 'read -r go <%q\n' "$tmp/gate"
     fi
     printf 'stty -g >%q\n' "$tmp/stty.before"
+    printf 'export WATCH_PANE_MARK=%q\n' "$pane_mark"
     printf 'export TMPDIR=%q\n' "$tmp/watcher-tmp"
     watch_command ${pane_programs:+"$pane_programs"}
     printf '%q ' "${pane_wrapper[@]}" "${command_line[@]}" "$@"
@@ -376,17 +381,17 @@ start_pane() {
     # The pane stays open, so that what it shows can still be read.
     printf 'exec sleep 3600\n'
   } >"$tmp/pane.sh"
-  sockets+=("$sock") servers+=('') sessions+=('')
+  sockets+=("$sock") servers+=('') panes+=('')
   tmx new-session -d -x "$width" -y "$height" -s watch bash "$tmp/pane.sh" ||
     fail 'tmux could not start its session'
   servers[-1]=$(tmx display-message -p '#{pid}') || fail 'tmux names no server process'
-  sessions[-1]=$(tmx display-message -p -t watch '#{pane_pid}') || fail 'tmux names no pane'
+  panes[-1]=$(tmx display-message -p -t watch '#{pane_pid}') || fail 'tmux names no pane'
 }
 
 # Stops the latest pane's server, and waits until it is gone.
 stop_pane() {
-  stop_server "${sockets[-1]}" "${servers[-1]}" "${sessions[-1]}"
-  unset 'sockets[-1]' 'servers[-1]' 'sessions[-1]'
+  stop_server "${sockets[-1]}" "${servers[-1]}"
+  unset 'sockets[-1]' 'servers[-1]' 'panes[-1]'
 }
 
 capture() {
@@ -575,10 +580,10 @@ ended() {
 }
 
 # Checks how the watcher ended: status $1, the closing line $2 on the
-# normal screen (none when $2 is empty), and the terminal as it was: its settings, the cursor shown,
-# the normal screen back, no mode left on, nothing left running in the
-# pane's session and nothing in the watcher's temporary folder. Sets place
-# to the closing line's line.
+# normal screen (none when $2 is empty), and the terminal as it was: its
+# settings, the cursor shown, the normal screen back, no mode left on,
+# nothing that the pane started left running and nothing in the watcher's
+# temporary folder. Sets place to the closing line's line.
 check_end() {
   poll ended
   local status flags left i
@@ -598,8 +603,8 @@ check_end() {
     '#{alternate_on} #{cursor_flag} #{wrap_flag} #{insert_flag} #{keypad_flag} #{keypad_cursor_flag} #{origin_flag}')
   [ "$flags" = '0 1 1 0 0 0 0' ] ||
     fail "alternate screen, cursor, wrap, insert, keypad, cursor keys, origin: $flags, not 0 1 1 0 0 0 0"
-  # The pane's own process, now a sleep, leads the session.
-  left=$(session_left "${sessions[-1]}" "${sessions[-1]}")
+  # The pane's own process, now a sleep, stays.
+  left=$(pane_left "${panes[-1]}")
   [ -z "$left" ] || fail "left running: $left"
   left=$(ls -A "$tmp/watcher-tmp")
   [ -z "$left" ] || fail "left in TMPDIR: $left"
@@ -838,12 +843,12 @@ EOF
     pane_wrapper=(bash -c 'trap "" HUP && exec "$@"' ignoring-hang-up)
     start_pane 120 40 --at "$second" --delay 300 --force
     poll status_after 0 playing
-    running=$(session_left "${sessions[-1]}")
+    running=$(pane_left)
     [[ $running == *list_hanoi* ]] || fail "list_hanoi is not running: $running"
     env -u TMUX tmux -S "${sockets[-1]}" kill-server
     session_empty() {
-      why="the pane's processes to end: $(session_left "${sessions[-1]}")"
-      [ -z "$(session_left "${sessions[-1]}")" ]
+      why="the pane's processes to end: $(pane_left)"
+      [ -z "$(pane_left)" ]
     }
     poll session_empty
     left=$(ls -A "$tmp/watcher-tmp")
