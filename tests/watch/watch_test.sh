@@ -5,9 +5,9 @@
 # second, run here beside it on the fixed clock, with addresses masked, and
 # with the test's own model of the recursion that moves the disks.
 # usage: watch_test.sh CASE BUILD_DIR WATCH_SCRIPT [BUDGET]
-#   CASE: PlaysInPlace, Toggle, LastHeld, Keys, HangUp, NotATerminal,
-#   TooSmall, Limit, EmptyList, ReadError, NoTmux or TimedOut (Stall is
-#   TimedOut's inner run)
+#   CASE: PlaysInPlace, RepeatFitsWide, Signals, Toggle, LastHeld, Keys,
+#   HangUp, NotATerminal, TooSmall, Limit, EmptyList, ReadError, NoTmux or
+#   TimedOut (Stall is TimedOut's inner run)
 # The whole case has BUDGET seconds (60 by default); past that it fails
 # and, like any other failure, leaves no server, process or file.
 set -u
@@ -101,14 +101,13 @@ pane_mark=watch-pane-$$-$RANDOM
 # The live processes of the panes but $1, one "PID ARGS" a line.
 pane_left() {
   local environ pid args
-  for environ in /proc/[0-9]*/environ; do
+  while read -r environ; do
     pid=${environ#/proc/} pid=${pid%/environ}
-    if [ "$pid" != "${1:-}" ] && grep -qzxF "WATCH_PANE_MARK=$pane_mark" "$environ" 2>/dev/null &&
-      ! gone "$pid"; then
+    if [ "$pid" != "${1:-}" ] && ! gone "$pid"; then
       args=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null)
       printf '%s %s\n' "$pid" "$args"
     fi
-  done
+  done < <(grep -lzxF "WATCH_PANE_MARK=$pane_mark" /proc/[0-9]*/environ 2>/dev/null)
 }
 
 # Stops the server of socket $1, process $2, and waits until it is gone;
@@ -701,6 +700,70 @@ case $case_name in
     done
     tmx send-keys -t watch q
     check_end 0 "=== stopped at display 7 of $total"
+    ;;
+  Signals)
+    # Signals at any moment: bursts of SIGWINCH, from resizes of the pane
+    # and sent to every process of the watcher, then SIGTERM, SIGHUP or
+    # SIGINT to the watcher, either once display 1 is shown or at a random
+    # moment of its start. No line of bash's own on standard error (a trap
+    # that runs while bash parses a command substitution leaves one), the
+    # signal's status, the terminal as it was and nothing left running;
+    # once display 1 is shown, the closing line that names it. A resize
+    # after the bursts is seen: too narrow, the message; wide again, the
+    # display.
+    find_second three_nodes
+    read_oracle "$second"
+    declare -A status_of=([TERM]=143 [HUP]=129 [INT]=130)
+    signals=(TERM HUP INT)
+    watcher_pid() {
+      why='the watcher to start in the pane'
+      watcher=$(ps -o pid= --ppid "${panes[-1]}" | tr -d ' ')
+      [[ $watcher =~ ^[0-9]+$ ]]
+    }
+    for ((try = 1; try <= 8; try++)); do
+      signal=${signals[try % 3]}
+      start_pane 120 40 --at "$second" --delay 300
+      poll watcher_pid
+      if [ $((try % 2)) -eq 0 ]; then
+        sleep "0.$((RANDOM % 4))$((RANDOM % 10))"
+        kill -s "$signal" "$watcher" 2>/dev/null
+        check_end "${status_of[$signal]}" ''
+        [ ! -s "$tmp/stderr" ] || fail "SIG$signal at a random moment: standard error"
+        stop_pane
+        continue
+      fi
+      poll status_after 0 playing
+      # A second of bursts, each a resize and a run of signals to each
+      # process: a trap of the watcher's would run many times over in the
+      # command substitutions of each turn.
+      mapfile -t watchers < <(pane_left "${panes[-1]}")
+      watchers=("${watchers[@]%% *}")
+      end=$((${EPOCHREALTIME/./} + 1000000))
+      for ((burst = 0; ${EPOCHREALTIME/./} < end; burst++)); do
+        tmx resize-window -t watch -x $((120 + burst % 2)) -y 40
+        for ((k = 0; k < 50; k++)); do
+          kill -WINCH "${watchers[@]}" 2>/dev/null
+        done
+      done
+      ! ended || fail "the watcher ended at SIGWINCH, status $(<"$tmp/status")"
+      # Too narrow, then wide again: the message, then the display.
+      tmx resize-window -t watch -x 100 -y 40
+      narrow() {
+        capture
+        why='the message of a pane narrowed to 100 columns'
+        [ "${screen[0]}" = "$say: too few columns: this terminal has 100," ]
+      }
+      poll narrow
+      tmx resize-window -t watch -x 120 -y 40
+      poll one_display
+      kill -s "$signal" "$watcher"
+      check_end "${status_of[$signal]}" "=== stopped at display 1 of $total"
+      [ ! -s "$tmp/stderr" ] || fail "SIGWINCH, then SIG$signal: standard error"
+      # The last display stays above the closing line.
+      place=$((place - 1)) shown=1 state=playing
+      status_right || fail "on the normal screen: $why"
+      stop_pane
+    done
     ;;
   Toggle)
     # t draws the towers as disks, smallest on top, and t again the display
