@@ -391,16 +391,8 @@ check_fixer() {
 
 # ---- Processes and the script's end -----------------------------------------
 
-# Stops the program whose process id is $1 and waits for it; a program that
-# has ended already is only waited for. Returns its status.
-stop_program() {
-  kill "$1" 2>/dev/null
-  wait "$1"
-}
-
 # Waits for the program whose process id is in the variable named $1 and
-# empties that variable, so that a cleanup trap leaves the program be.
-# Returns the program's status.
+# empties that variable. Returns the program's status.
 reap() {
   local -n reaped_ref=$1
   local status
