@@ -53,10 +53,11 @@ export function movesOf(call) {
   return {first: call.move - half + 1, last: call.move + half - 1};
 }
 
-// Whether call `a` is active whenever call `b` is, itself included.
+// Whether call `a` is active whenever call `b` is, itself included: the
+// own moves of a call's descendants, and of no other call, fall in its range.
 export function encloses(a, b) {
   const {first, last} = movesOf(a);
-  return a.disks >= b.disks && b.move >= first && b.move <= last;
+  return b.move >= first && b.move <= last;
 }
 
 function bits(sourceBare, destinationBare, spareBare) {
