@@ -1,0 +1,319 @@
+// The towers of list_hanoi, a frame a display: the picture, the display as
+// the program printed it, the calls of move_tower (the one that made the
+// last move named, the call tree's map), the code that ran with the file's
+// own line numbers, and the heap blocks. In predict mode each display that
+// follows a move asks which tower the move takes a disk from and to which,
+// and, when the learner asks for it, which block the copy gets.
+//
+// Towers 0, 1, 2 are Tower 1, 2, 3 on the page; frames are displays from 0
+// here and from 1 on the page; moves are numbered from 1.
+
+import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
+import {callAtPoint, callTreeSvg, MAP_WIDTH, mapHeight, markerAttributes} from './call_tree.js';
+import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
+import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
+
+const TOWER = t => `Tower ${t + 1}`;
+// At most this many lines list the calls; outer calls fold into one.
+const CALL_LINES = 9;
+
+// The story of a played run. `hanoi` is the run's data, `code` the two
+// functions {file, name, firstLine, text}; `parts` the page's shared
+// pieces: {hanoiModel, towersSvg, esc, panel, pre, decodeMove, schedule,
+// narrow, second}.
+export function towersStory(hanoi, code, parts) {
+  const {esc, panel, pre} = parts;
+  const n = hanoi.length;
+  const model = parts.hanoiModel(n);
+  const places = placeTowerCode(code.moveTower, code.moveHead);
+  const disks = hanoi.sorted.map(node => ({data: node.data, tag: node.tag}));
+  const diskName = d => `${disks[d].data} ${disks[d].tag}`;
+  const start = hanoi.sorted.map((node, d) => d);
+  const history = blockMoves(start, k => parts.decodeMove(k), model.moves);
+  const exchanged = hanoi.sort.some(s => s[2]);
+  const lowest = lowestAddress(hanoi.addresses);
+  const state = {askAddress: false, offsets: false, openFold: false, refresh: null, map: null};
+  const blockAfter = (d, m) => {
+    const k = model.lastMoveOf(d, m);
+    return k === 0 ? d : history.got[k];
+  };
+  const shown = block => {
+    const address = hanoi.addresses[block];
+    return state.offsets ? offsetText(address, lowest) : address;
+  };
+  const callText = c => `move_tower(${c.disks}, ${TOWER(c.source)} → ${TOWER(c.destination)}, ` +
+    `spare ${TOWER(c.spare)})`;
+  const moveText = k => {
+    const move = model.move(k);
+    return `move ${k}: ${diskName(move.disk)} from ${TOWER(move.from)} to ${TOWER(move.to)}`;
+  };
+
+  // Where display x stands: its moves, its innermost call, whether that
+  // call shows it before its move, and the display before's innermost.
+  function spot(x) {
+    const at = model.display(x);
+    const inner = at.chain[at.chain.length - 1];
+    const before = inner.step === 'before';
+    return {moves: at.moves, before, call: showingCall(at.moves, before), disks: inner.n};
+  }
+  const isRepeat = x => x > 0 && model.display(x - 1).moves === model.display(x).moves;
+
+  function rowText(row, now, m) {
+    const c = row.call;
+    const words = [];
+    if (row.shows) {
+      const why = c.disks === 1 ? (now.before ? `, since ${TOWER(c.destination)} is empty`
+        : `, since ${TOWER(c.source)} has become empty`) : '';
+      words.push(`shows the towers ${now.before ? 'before' : 'after'} its move${why}`);
+    } else if (row.active) {
+      const first = now.call < c.move;
+      words.push(`in its ${first ? 'first' : 'second'} recursive call: ${c.disks - 1} ` +
+        `disk${c.disks > 2 ? 's' : ''} from ${TOWER(first ? c.source : c.spare)} to ` +
+        `${TOWER(first ? c.spare : c.destination)}`);
+    }
+    if (row.made) {
+      words.push(`its move_head made ${moveText(m)}`);
+    }
+    if (row.returned) {
+      words.push('returned');
+    }
+    return `${callText(c)} ${words.join('; ')}`;
+  }
+
+  function callsPanel(x, now) {
+    const m = now.moves;
+    const rows = stackRows(n, x > 0 ? spot(x - 1).call : null, now.call, m);
+    const fold = state.openFold ? 0 : foldedRows(rows, CALL_LINES);
+    const folding = foldedRows(rows, CALL_LINES);
+    let list = '';
+    if (folding > 0) {
+      list += `<li class="fold"><button type="button" id="calls-fold" aria-expanded="` +
+        `${state.openFold}">${state.openFold ? 'Fold' : 'Show'} the ${folding} outer calls, ` +
+        `${esc(callText(rows[0].call))} to ${esc(callText(rows[folding - 1].call))}</button></li>`;
+    }
+    list += rows.slice(fold).map(row => {
+      const kind = [row.active ? 'active' : '', row.returned ? 'returned' : '',
+        row.made ? 'made' : '', row.shows ? 'shows' : ''].filter(Boolean).join(' ');
+      return `<li class="${kind}" style="--depth:${row.call.depth}" data-move="${row.call.move}">` +
+        `<code>${esc(rowText(row, now, m))}</code></li>`;
+    }).join('');
+    const maker = m > 0 ? callOfMove(n, m) : null;
+    const made = maker ? `Move ${m} was made by the move_head of <code>` +
+      `${esc(callText(maker))}</code>${now.call === m || rows.some(r => r.active &&
+        r.call.move === m) ? '' : ', which has returned'}.` : 'No move yet.';
+    return `<p id="maker">${made}</p><ol id="chain">${list}</ol>` +
+      `<p class="map-note">The whole call tree, ${2 ** n - 1} calls, the run's own on top; ` +
+      'the marked call shows this display. A click on a call goes to its first display.</p>' +
+      '<div id="call-map-slot"></div>';
+  }
+
+  function codePanel(now, repeat) {
+    const marks = new Map();
+    const path = callPathOf(now.call);
+    for (const c of path.slice(0, -1)) {
+      marks.set(waitLine(places, now.call < c.move), 'active');
+    }
+    if (!repeat && now.moves > 0) {
+      marks.set(moveLine(places, callOfMove(n, now.moves).disks), 'made');
+      marks.set(places.alloc, 'made');
+      marks.set(places.free, 'made');
+    }
+    marks.set(showLine(places, now.disks, now.before), 'runs');
+    const lines = fn => fn.text.split('\n').map((line, i) => {
+      const number = fn.firstLine + i;
+      return `<span class="codeline ${marks.get(number) || ''}" data-line="${number}">` +
+        `<span class="lineno">${number}</span><span class="codetext">${esc(line)}</span></span>`;
+    }).join('');
+    return `<div id="code">${lines(code.moveTower)}<span class="codegap"></span>` +
+      `${lines(code.moveHead)}</div>`;
+  }
+
+  function callPathOf(move) {
+    return stackRows(n, null, move, 0).map(r => r.call);
+  }
+
+  function heapPanel(x, now, repeat) {
+    const m = now.moves;
+    const towers = model.stateAfter(m);
+    const address = block => `<code class="address">${esc(shown(block))}</code>`;
+    let words;
+    if (m === 0) {
+      words = 'No move yet: the disks are the sorted list\'s nodes at their printed addresses.';
+    } else if (repeat) {
+      words = `No move since display ${x}: every block holds what it held there.`;
+    } else {
+      const move = model.move(m);
+      const got = history.got[m];
+      const freed = history.freed[m];
+      const reuse = copyBlockAnswer(history, m);
+      words = `Move ${m}: move_head takes a block for the copy of ${esc(diskName(move.disk))} ` +
+        `with put_at_head(alloc_node_or_exit(…)) and gets ${address(got)}` +
+        (reuse === 'freed' ? `, the block that del_head freed at move ${m - 1}` : '') +
+        `; the copy goes on ${TOWER(move.to)}, then del_head frees the old node at ` +
+        `${address(freed)}.`;
+    }
+    const holds = new Map();
+    towers.forEach((t, tower) => t.forEach(d => holds.set(blockAfter(d, m),
+      `${diskName(d)} on ${TOWER(tower)}`)));
+    const rows = hanoi.addresses.map((a, block) => {
+      let what = holds.get(block);
+      if (what === undefined) {
+        const past = blockPast(history, block, m);
+        what = past.freedAt > 0 ? `free: del_head freed it at move ${past.freedAt}`
+          : past.firstAt === 1 && exchanged ? 'no disk yet: the sort\'s swap took its scratch ' +
+            'node here and freed it; malloc hands it back for move 1\'s copy'
+          : `no disk yet: malloc hands it out for move ${past.firstAt}'s copy`;
+      }
+      const cls = !repeat && m > 0 && block === history.got[m] ? 'new'
+        : !repeat && m > 0 && block === history.freed[m] ? 'freed' : '';
+      return `<tr class="${cls}"><td>${address(block)}</td><td>${esc(what)}</td></tr>`;
+    }).join('');
+    const second = parts.second;
+    return `<p id="heap">${words}</p><table id="blocks"><tr><th>block</th><th>holds</th></tr>` +
+      `${rows}</table>` +
+      `<p id="replay">This run replays with <code>linked-demos draw --at ${second}</code> or ` +
+      `<code>make draw AT=${second}</code>. A replay prints other addresses, since the address ` +
+      'space is laid out anew each run; as offsets from the run\'s lowest block they agree.</p>' +
+      `<label class="toggle"><input type="checkbox" id="address-offsets"${state.offsets
+        ? ' checked' : ''}> Addresses as offsets from the lowest block</label>` +
+      `<label class="toggle"><input type="checkbox" id="ask-address"${state.askAddress
+        ? ' checked' : ''}> In predict mode, also ask which block each copy gets</label>`;
+  }
+
+  // The clicks and toggles of the story's panels, answered wherever the
+  // panels are drawn.
+  function listen(root) {
+    root.addEventListener('change', event => {
+      if (event.target.id === 'address-offsets') {
+        state.offsets = event.target.checked;
+        state.refresh?.();
+      } else if (event.target.id === 'ask-address') {
+        state.askAddress = event.target.checked;
+      }
+    });
+    root.addEventListener('click', event => {
+      if (event.target.closest && event.target.closest('#calls-fold')) {
+        state.openFold = !state.openFold;
+        state.refresh?.();
+      }
+    });
+  }
+
+  function mapElement() {
+    if (state.map === null) {
+      const box = document.createElement('div');
+      box.id = 'call-map-box';
+      box.innerHTML = callTreeSvg(n, `The call tree of move_tower: ${2 ** n - 1} calls`);
+      const svg = box.firstChild;
+      svg.addEventListener('click', event => {
+        const frame = svg.getBoundingClientRect();
+        const x = (event.clientX - frame.left) * MAP_WIDTH / frame.width;
+        const y = (event.clientY - frame.top) * mapHeight(n) / frame.height;
+        const call = callAtPoint(n, x, y);
+        location.hash = `#towers/${firstDisplayOfCall(parts.schedule, n, call)}`;
+      });
+      state.map = box;
+    }
+    return state.map;
+  }
+
+  return {
+    name: 'towers', unit: 'display', count: model.displays, model,
+    render(x) {
+      const now = spot(x);
+      const m = now.moves;
+      const repeat = isRepeat(x);
+      const towers = model.stateAfter(m);
+      const last = m > 0 && !repeat ? model.move(m) : null;
+      let event;
+      if (m === 0) {
+        event = 'No move yet: every disk on Tower 1.';
+      } else if (repeat) {
+        const was = spot(x - 1);
+        event = `The same towers as display ${x}: ${callText(callOfMove(n, was.call))} showed ` +
+          `them after its move, and ${callText(callOfMove(n, now.call))} shows them before its ` +
+          'own; no disk moved between.';
+      } else {
+        event = `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${TOWER(last.from)} ` +
+          `to ${TOWER(last.to)}.`;
+      }
+      const printed = parts.displayLines(towers, d => hanoi.addresses[blockAfter(d, m)]);
+      const mark = last ? parts.cellPlace(printed, towers, last) : {row: -1};
+      const label = `Display ${x + 1} of ${model.displays}. ` + towers.map((t, tower) =>
+        `${TOWER(tower)}: ${t.length ? t.map(diskName).join(', ') : 'empty'}`).join('. ') + '.';
+      return {
+        event, repeat: '',
+        picture: parts.towersSvg(towers, disks, d => shown(blockAfter(d, m)),
+          last ? last.from : -1, last ? last.to : -1, last ? last.disk : -1, n, label,
+          parts.narrow()),
+        panels: panel(`Display ${x + 1} as list_hanoi printed it`,
+          '<p class="upside-down">list_hanoi prints each tower upside down: its top disk ' +
+          'stands just above the rule, and asterisks fill the rows above a shorter tower.</p>' +
+          pre(printed, mark.row, 'lines', mark.from, mark.to), 'printed') +
+          panel('The calls of move_tower', callsPanel(x, now), 'calls') +
+          panel(`${code.moveTower.file}: ${code.moveTower.name} and ${code.moveHead.name}`,
+            codePanel(now, repeat), 'source') +
+          panel('The heap', heapPanel(x, now, repeat), 'memory'),
+      };
+    },
+    // Called once the frame is in the page: the map goes into its place and
+    // its marker onto the call that shows the display.
+    shown(x, refresh, root) {
+      state.refresh = refresh;
+      if (!state.listening && root) {
+        listen(root);
+        state.listening = true;
+      }
+      const slot = document.getElementById('call-map-slot');
+      if (slot) {
+        const box = mapElement();
+        slot.replaceWith(box);
+        const marker = markerAttributes(n, spot(x).call);
+        const svg = box.firstChild;
+        svg.querySelector('#call-map-marker').setAttribute('cx', marker.cx);
+        svg.querySelector('#call-map-marker').setAttribute('cy', marker.cy);
+        svg.querySelector('#call-map-path').setAttribute('d', marker.d);
+        svg.dataset.call = String(spot(x).call);
+      }
+    },
+    question(x) {
+      if (x === 0 || isRepeat(x)) {
+        return null;
+      }
+      const m = spot(x).moves;
+      const move = model.move(m);
+      const maker = callOfMove(n, m);
+      const towerChoices = [0, 1, 2].map(t => ({key: String(t + 1), label: TOWER(t)}));
+      let address;
+      if (state.askAddress && m >= 2) {
+        const got = history.got[m];
+        const reuse = copyBlockAnswer(history, m) === 'freed';
+        address = {
+          prompt: `Move ${m}: which block will the copy of ${diskName(move.disk)} get?`,
+          choices: [{key: 'r', label: `The block move ${m - 1} freed, ` +
+            `${shown(history.freed[m - 1])}`}, {key: 'n', label: 'Another block'}],
+          answer: reuse ? 'r' : 'n',
+          explain: `list_hanoi printed the copy at ${shown(got)} in display ${x + 1}: ` +
+            (reuse ? `the block that del_head freed at move ${m - 1}, which malloc hands back ` +
+              'first.' : `not the block that move ${m - 1} freed.`),
+        };
+      }
+      const to = {
+        prompt: `Move ${m}: onto which tower does ${diskName(move.disk)} go?`,
+        choices: towerChoices, answer: String(move.to + 1),
+        explain: `${diskName(move.disk)} goes from ${TOWER(move.from)} onto ${TOWER(move.to)}, ` +
+          `by the move_head of ${callText(maker)}.`,
+        then: address,
+      };
+      return {
+        prompt: `Move ${m} of ${model.moves}: from which tower does it take a disk?`,
+        choices: towerChoices, answer: String(move.from + 1),
+        explain: `Move ${m} takes ${diskName(move.disk)}, the top of ${TOWER(move.from)}: ` +
+          (move.disk === 0 ? 'the smallest disk moves at every odd move, always the same way ' +
+            'round the towers.' : 'at an even move, the one move that leaves the smallest ' +
+            'disk where it is.'),
+        then: to,
+      };
+    },
+  };
+}
