@@ -116,8 +116,8 @@ help:
 	  'make coverage [GCOV=command]' 'runs the suite with coverage counters, then gcovr' \
 	  'make bench [BASELINE=rev]' 'builds the benchmarks optimised and runs them, or against rev' \
 	  'make bench-smoke [BASELINE=rev]' 'runs every benchmark briefly' \
-	  'make lint' 'clang-tidy and cppcheck over the sources, shellcheck over the scripts' \
-	  'make format' 'formats the sources with clang-format' \
+	  'make lint' 'clang-tidy and cppcheck over the sources, shellcheck and eslint over the scripts' \
+	  'make format' 'formats the sources with clang-format and prettier' \
 	  'make format-check' 'only checks their format' \
 	  'make install [PREFIX=dir] [DESTDIR=dir]' 'installs linked-demos, the programs and manual pages under PREFIX' \
 	  'make uninstall [DESTDIR=dir]' 'removes what make install put in place' \
@@ -322,12 +322,19 @@ else
 	bench/player.sh --smoke "$(BENCH_BUILD_DIR)"
 endif
 
+# The player page's scripts, their tests and the browser driver, which
+# eslint and prettier read (eslint.config.js, .prettierrc.json), from the
+# npm packages that package.json pins (scripts/prerequisites installs them).
+JS_SOURCES := $(wildcard draw/*.js tests/draw/node/*.mjs tests/draw/browser/*.js) eslint.config.js
+JS_TOOLS   := node_modules/.bin
+
 # The bash scripts, which shellcheck reads.
 SHELL_SCRIPTS := $(shell grep -lE '^\#!/usr/bin/env bash|^\# shellcheck shell=bash' scripts/* bench/*.sh \
                    tests/*/*.sh 2>/dev/null)
 
 # clang-tidy (checks in .clang-tidy) and cppcheck over the programs and the
-# test support, shellcheck over the scripts; any finding fails. clang-tidy's
+# test support, shellcheck over the scripts, eslint over the JavaScript;
+# any finding fails. clang-tidy's
 # count of the warnings it passed over in each file ("N warnings generated.")
 # is not shown; everything else it says is.
 lint: SHELL := /bin/bash
@@ -342,15 +349,19 @@ lint:
 	  --suppress=useStlAlgorithm --library=googletest --error-exitcode=1 --quiet \
 	  -I list_xor -I list_hanoi -I bst_demo -I reader -I draw -I tests/support $(PROGRAM_SOURCES)
 	shellcheck -x $(SHELL_SCRIPTS)
+	$(JS_TOOLS)/eslint --max-warnings 0 $(JS_SOURCES)
 
-# Formats the code in place with .clang-format; format-check only reports.
+# Formats the code in place, the C++ with .clang-format, the JavaScript with
+# prettier; format-check only reports.
 format:
 	$(NEEDS) format
 	clang-format -i $(FORMAT_SOURCES)
+	$(JS_TOOLS)/prettier --log-level warn --write $(JS_SOURCES)
 
 format-check:
 	$(NEEDS) format-check
 	clang-format --dry-run --Werror $(FORMAT_SOURCES)
+	$(JS_TOOLS)/prettier --check $(JS_SOURCES)
 
 # Installs linked-demos and the three programs under $(PREFIX)/bin, the
 # command's private folder (the clock fixer and the subcommands' scripts)

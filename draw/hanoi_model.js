@@ -11,13 +11,12 @@
 //
 // Towers are numbered 0, 1, 2 here (Tower 1, 2, 3 on the page); disks 1 to
 // n, disk 1 the smallest, the head of the sorted list.
-'use strict';
 
 // How many displays a call of move_tower for `n` disks writes. `sourceBare`
 // and the others tell whether that tower holds no disk of the callers (a
 // one-disk call looks at its destination and its source being empty). The
 // counts are kept by n and the three flags: at most 8 n of them.
-function makeDisplayCounter() {
+export function makeDisplayCounter() {
   const known = new Map();
   function count(n, sourceBare, destinationBare, spareBare) {
     if (n === 1) {
@@ -28,8 +27,12 @@ function makeDisplayCounter() {
       // The first call moves n - 1 disks from the source to the spare: the
       // source still holds this call's disk n; the second moves them from
       // the spare onto the destination, which then holds disk n.
-      known.set(key, count(n - 1, false, spareBare, destinationBare) + 2 +
-                     count(n - 1, spareBare, false, sourceBare));
+      known.set(
+        key,
+        count(n - 1, false, spareBare, destinationBare) +
+          2 +
+          count(n - 1, spareBare, false, sourceBare),
+      );
     }
     return known.get(key);
   }
@@ -37,7 +40,7 @@ function makeDisplayCounter() {
 }
 
 // The model of a run of n disks.
-function hanoiModel(n) {
+export function hanoiModel(n) {
   const count = makeDisplayCounter();
   const moves = 2 ** n - 1;
   const displays = count(n, true, true, true);
@@ -141,44 +144,4 @@ function withBare(bare, tower, value) {
   const copy = bare.slice();
   copy[tower] = value;
   return copy;
-}
-
-// The exchange sort replayed: the contents (value and tag) of each position
-// before the first comparison and after each one. `steps` holds each
-// comparison as [i, j, exchanged].
-function sortContents(generated, steps) {
-  const contents = generated.map(node => ({data: node.data, tag: node.tag}));
-  const after = [contents.map(c => ({...c}))];
-  for (const [i, j, exchanged] of steps) {
-    if (exchanged) {
-      [contents[i], contents[j]] = [contents[j], contents[i]];
-    }
-    after.push(contents.map(c => ({...c})));
-  }
-  return after;
-}
-
-// The steps of xor_find(a, b), from the lookups that the drawer's reader
-// replayed: each text of a looked up in every text of b, then kept or
-// dropped; then each text of b in a. A lookup is [1 for a text of a, its
-// position, the positions of the other list that hold it, 1 when kept].
-// Each step is {pass ('A' or 'B'), i, j (the position compared, or -1 for
-// the verdict), equal, kept, result (the texts kept so far, each {list,
-// i})}.
-function xorSteps(a, b, lookups) {
-  const steps = [];
-  const result = [];
-  for (const [ofA, i, foundAt, kept] of lookups) {
-    const pass = ofA ? 'A' : 'B';
-    const other = ofA ? b : a;
-    for (let j = 0; j < other.length; j++) {
-      steps.push({pass, i, j, equal: foundAt.includes(j), kept: false, result: result.slice()});
-    }
-    if (kept) {
-      result.push({list: pass, i});
-    }
-    steps.push({pass, i, j: -1, equal: foundAt.length > 0, kept: Boolean(kept),
-      result: result.slice()});
-  }
-  return steps;
 }

@@ -3,6 +3,7 @@
 #include "page_assets.h"
 #include "pictures.h"
 
+#include <initializer_list>
 #include <string_view>
 
 namespace {
@@ -116,7 +117,8 @@ std::string hanoi_json(const PageRun &run)
         const std::string moves = move_digits(run.displays, width);
         out += ",\"displays\":" + std::to_string(run.displays.displays) +
                ",\n\"addresses\":" + texts(addresses) +
-               ",\n\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + json_string(moves);
+               ",\n\"moveDigits\":" + json_string(kDigits) +
+               ",\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + json_string(moves);
     }
     return out + "}";
 }
@@ -163,13 +165,56 @@ std::string bst_json(const PageRun &run)
     return out + "]}";
 }
 
-// `page` with each `marker` replaced by `text`.
-void put(std::string &page, std::string_view marker, std::string_view text)
+// Each piece of the page's data that the template names by a marker.
+struct Filling {
+    std::string_view marker;
+    std::string_view text;
+};
+
+// `page` with every marker of `fillings` replaced by its text, in one pass
+// over the template: the text put in is never searched for a marker.
+std::string filled(std::string_view page, std::initializer_list<Filling> fillings)
 {
-    for (std::size_t at = page.find(marker); at != std::string::npos;
-         at = page.find(marker, at + text.size())) {
-        page.replace(at, marker.size(), text);
+    std::string out;
+    std::size_t from = 0;
+    while (true) {
+        std::size_t at = std::string_view::npos;
+        const Filling *found = nullptr;
+        for (const Filling &filling : fillings) {
+            const std::size_t next = page.find(filling.marker, from);
+            if (next < at) {
+                at = next;
+                found = &filling;
+            }
+        }
+        if (found == nullptr) {
+            break;
+        }
+        out.append(page.substr(from, at - from));
+        out.append(found->text);
+        from = at + found->marker.size();
     }
+    out.append(page.substr(from));
+    return out;
+}
+
+// The functions of the demos' sources that the page shows, each
+// {file, name, firstLine, text}.
+std::string code_json()
+{
+    std::string out = "[";
+    for (const CodePiece &piece : kCodePieces) {
+        out += out.size() > 1 ? ",\n{\"file\":" : "\n{\"file\":";
+        out += json_string(piece.file);
+        out += ",\"name\":";
+        out += json_string(piece.name);
+        out += ",\"firstLine\":";
+        out += std::to_string(piece.first_line);
+        out += ",\"text\":";
+        out += json_string(piece.text);
+        out += "}";
+    }
+    return out + "]";
 }
 
 }  // namespace
@@ -180,17 +225,14 @@ std::string run_json(const PageRun &run)
            ",\n\"xor\":{\"a\":" + texts(run.xor_run.a) + ",\"b\":" + texts(run.xor_run.b) +
            ",\"result\":" + texts(run.xor_run.result) + ",\"lines\":" + texts(run.xor_run.lines) +
            ",\n\"lookups\":" + lookups_json(run.xor_run) + "},\n\"hanoi\":" + hanoi_json(run) +
-           ",\n\"bst\":" + bst_json(run) +
-           ",\n\"code\":{\"file\":\"list_hanoi/func.cpp\",\"move_tower\":" +
-           json_string(kMoveTowerSource) + ",\"move_head\":" + json_string(kMoveHeadSource) + "}}";
+           ",\n\"bst\":" + bst_json(run) + ",\n\"code\":" + code_json() + "}";
 }
 
 std::string page_html(const PageRun &run)
 {
-    std::string page(kPlayerHtml);
-    put(page, "<!-- second -->", std::to_string(run.second));
-    put(page, "/* style */", kPlayerCss);
-    put(page, "/* run */", "const RUN = " + run_json(run) + ";");
-    put(page, "/* scripts */", kPlayerJs);
-    return page;
+    const std::string second = std::to_string(run.second);
+    return filled(kPlayerHtml, {{"<!-- second -->", second},
+                                {"/* style */", kPlayerCss},
+                                {"/* run */", run_json(run)},
+                                {"/* scripts */", kPlayerJs}});
 }

@@ -66,8 +66,9 @@ struct PageRun {
     std::vector<BstFrame> bst_walk;
 };
 
-// The page: the player's template with its style, its scripts, the source
-// of move_tower and move_head, and the run as the data it plays.
+// The page: the player's template with its style, its scripts, the
+// functions of the demos' sources that it shows, and the run as the data
+// it plays.
 std::string page_html(const PageRun &run);
 
 // The run as the page's data, a JavaScript object literal (JSON).

@@ -8,33 +8,88 @@
 // Towers 0, 1, 2 are Tower 1, 2, 3 on the page; frames are displays from 0
 // here and from 1 on the page; moves are numbered from 1.
 
-import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
 import {callAtPoint, callTreeSvg, MAP_WIDTH, mapHeight, markerAttributes} from './call_tree.js';
+import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
+import {hanoiModel, makeDisplayCounter} from './hanoi_model.js';
+import {narrow, noteStory, panel, pre, towerName as TOWER} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
+import {esc, towersSvg} from './views.js';
 
-const TOWER = t => `Tower ${t + 1}`;
 // At most this many lines list the calls; outer calls fold into one.
 const CALL_LINES = 9;
 
-// The story of a played run. `hanoi` is the run's data, `code` the two
-// functions {file, name, firstLine, text}; `parts` the page's shared
-// pieces: {hanoiModel, towersSvg, esc, panel, pre, decodeMove, schedule,
-// narrow, second}.
-export function towersStory(hanoi, code, parts) {
-  const {esc, panel, pre} = parts;
+export function towersStory(run) {
+  const hanoi = run.hanoi;
+  if (hanoi.length === 0) {
+    return noteStory('towers', 'This second draws no list: there is no tower to play.', [
+      'No linked list',
+    ]);
+  }
+  if (!hanoi.played) {
+    const m = Math.ceil(hanoi.length / 2);
+    const displays = (2n ** BigInt(hanoi.length) + 2n ** BigInt(m) - 2n).toLocaleString('en');
+    return noteStory(
+      'towers',
+      `This run of ${hanoi.length} nodes writes ${displays} ` +
+        `tower displays; the player plays runs of at most ${hanoi.limit} nodes, so only the ` +
+        'lists and the sort are shown and list_hanoi was stopped after its sorted list.',
+      [],
+    );
+  }
+  return playedStory(run);
+}
+
+// The code of `name` in list_hanoi/func.cpp, as the drawer took it.
+function codeOf(run, name) {
+  const piece = run.code.find(p => p.file === 'list_hanoi/func.cpp' && p.name === name);
+  if (!piece) {
+    throw new Error(`the page holds no code of ${name}`);
+  }
+  return piece;
+}
+
+// The displays that a call of k disks writes, by the case of its towers
+// (bits 1, 2, 4: its source, destination, spare hold no disk but its own).
+function scheduleOf(n) {
+  const count = makeDisplayCounter();
+  const shows = [[0, 0, 0, 0, 0, 0, 0, 0]];
+  for (let k = 1; k <= n; k++) {
+    shows.push([0, 1, 2, 3, 4, 5, 6, 7].map(b => count(k, (b & 1) > 0, (b & 2) > 0, (b & 4) > 0)));
+  }
+  return shows;
+}
+
+// The story of a run that the page plays. The model numbers disks from 1,
+// the story by rank from 0 (disk 0 the smallest, the sorted list's head,
+// whose node is the run's block 0).
+function playedStory(run) {
+  const hanoi = run.hanoi;
+  const code = {moveTower: codeOf(run, 'move_tower'), moveHead: codeOf(run, 'move_head')};
   const n = hanoi.length;
-  const model = parts.hanoiModel(n);
+  const model = hanoiModel(n);
+  const schedule = scheduleOf(n);
   const places = placeTowerCode(code.moveTower, code.moveHead);
   const disks = hanoi.sorted.map(node => ({data: node.data, tag: node.tag}));
+  const rank = d => d - 1;
+  const stateAfter = m => stateAfter(m).map(t => t.map(rank));
+  const moveOf = k => {
+    const move = moveOf(k);
+    return {disk: rank(move.disk), from: move.from, to: move.to};
+  };
+  const copyBlock = k =>
+    base64Number(hanoi.moves.substr((k - 1) * hanoi.moveWidth, hanoi.moveWidth), hanoi.moveDigits);
   const diskName = d => `${disks[d].data} ${disks[d].tag}`;
-  const start = hanoi.sorted.map((node, d) => d);
-  const history = blockMoves(start, k => parts.decodeMove(k), model.moves);
+  const history = blockMoves(
+    disks.map((disk, d) => d),
+    copyBlock,
+    model.moves,
+  );
   const exchanged = hanoi.sort.some(s => s[2]);
   const lowest = lowestAddress(hanoi.addresses);
   const state = {askAddress: false, offsets: false, openFold: false, refresh: null, map: null};
   const blockAfter = (d, m) => {
-    const k = model.lastMoveOf(d, m);
+    const k = model.lastMoveOf(d + 1, m);
     return k === 0 ? d : history.got[k];
   };
   const shown = block => {
@@ -44,9 +99,37 @@ export function towersStory(hanoi, code, parts) {
   const callText = c => `move_tower(${c.disks}, ${TOWER(c.source)} → ${TOWER(c.destination)}, ` +
     `spare ${TOWER(c.spare)})`;
   const moveText = k => {
-    const move = model.move(k);
+    const move = moveOf(k);
     return `move ${k}: ${diskName(move.disk)} from ${TOWER(move.from)} to ${TOWER(move.to)}`;
   };
+
+  // A display's text as list_hanoi prints it: a row line a place from the
+  // tallest tower's top, each tower's cell or filler, then the footer.
+  const cell = (d, m) =>
+    `[${hanoi.addresses[blockAfter(d, m)].padStart(14)}] data: [` +
+    `${String(disks[d].data).padStart(4)}] s[${disks[d].tag}]|`;
+  const FILLER = '*'.repeat(33) + '|';
+  const RULE = '-'.repeat(106);
+  const TITLE = [1, 2, 3].map(t => `Tower ${t}`.padEnd(34) + '|').join('');
+  const rowCell = (towers, t, r, m) => (towers[t].length >= r ? cell(towers[t][r - 1], m) : FILLER);
+  function displayLines(towers, m) {
+    const rows = Math.max(...towers.map(t => t.length));
+    const lines = [];
+    for (let r = rows; r >= 1; r--) {
+      lines.push([0, 1, 2].map(t => rowCell(towers, t, r, m)).join(''));
+    }
+    return [...lines, RULE, TITLE, RULE, ''];
+  }
+  // Where the moved disk's cell stands in that text: the tower's head is
+  // on the last row line, just above the rule.
+  function cellPlace(towers, last, m) {
+    const rows = Math.max(...towers.map(t => t.length));
+    let from = 0;
+    for (let t = 0; t < last.to; t++) {
+      from += rowCell(towers, t, 1, m).length;
+    }
+    return {row: rows - 1, from, to: from + cell(last.disk, m).length};
+  }
 
   // Where display x stands: its moves, its innermost call, whether that
   // call shows it before its move, and the display before's innermost.
@@ -134,7 +217,7 @@ export function towersStory(hanoi, code, parts) {
 
   function heapPanel(x, now, repeat) {
     const m = now.moves;
-    const towers = model.stateAfter(m);
+    const towers = stateAfter(m);
     const address = block => `<code class="address">${esc(shown(block))}</code>`;
     let words;
     if (m === 0) {
@@ -142,7 +225,7 @@ export function towersStory(hanoi, code, parts) {
     } else if (repeat) {
       words = `No move since display ${x}: every block holds what it held there.`;
     } else {
-      const move = model.move(m);
+      const move = moveOf(m);
       const got = history.got[m];
       const freed = history.freed[m];
       const reuse = copyBlockAnswer(history, m);
@@ -168,7 +251,7 @@ export function towersStory(hanoi, code, parts) {
         : !repeat && m > 0 && block === history.freed[m] ? 'freed' : '';
       return `<tr class="${cls}"><td>${address(block)}</td><td>${esc(what)}</td></tr>`;
     }).join('');
-    const second = parts.second;
+    const second = run.second;
     return `<p id="heap">${words}</p><table id="blocks"><tr><th>block</th><th>holds</th></tr>` +
       `${rows}</table>` +
       `<p id="replay">This run replays with <code>linked-demos draw --at ${second}</code> or ` +
@@ -210,7 +293,7 @@ export function towersStory(hanoi, code, parts) {
         const x = (event.clientX - frame.left) * MAP_WIDTH / frame.width;
         const y = (event.clientY - frame.top) * mapHeight(n) / frame.height;
         const call = callAtPoint(n, x, y);
-        location.hash = `#towers/${firstDisplayOfCall(parts.schedule, n, call)}`;
+        location.hash = `#towers/${firstDisplayOfCall(schedule, n, call)}`;
       });
       state.map = box;
     }
@@ -223,8 +306,8 @@ export function towersStory(hanoi, code, parts) {
       const now = spot(x);
       const m = now.moves;
       const repeat = isRepeat(x);
-      const towers = model.stateAfter(m);
-      const last = m > 0 && !repeat ? model.move(m) : null;
+      const towers = stateAfter(m);
+      const last = m > 0 && !repeat ? moveOf(m) : null;
       let event;
       if (m === 0) {
         event = 'No move yet: every disk on Tower 1.';
@@ -237,15 +320,23 @@ export function towersStory(hanoi, code, parts) {
         event = `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${TOWER(last.from)} ` +
           `to ${TOWER(last.to)}.`;
       }
-      const printed = parts.displayLines(towers, d => hanoi.addresses[blockAfter(d, m)]);
-      const mark = last ? parts.cellPlace(printed, towers, last) : {row: -1};
+      const printed = displayLines(towers, m);
+      const mark = last ? cellPlace(towers, last, m) : {row: -1};
       const label = `Display ${x + 1} of ${model.displays}. ` + towers.map((t, tower) =>
         `${TOWER(tower)}: ${t.length ? t.map(diskName).join(', ') : 'empty'}`).join('. ') + '.';
       return {
         event, repeat: '',
-        picture: parts.towersSvg(towers, disks, d => shown(blockAfter(d, m)),
-          last ? last.from : -1, last ? last.to : -1, last ? last.disk : -1, n, label,
-          parts.narrow()),
+        picture: towersSvg(
+          towers.map(t => t.map(d => d + 1)),
+          [null, ...disks],
+          d => shown(blockAfter(d - 1, m)),
+          last ? last.from : -1,
+          last ? last.to : -1,
+          last ? last.disk + 1 : 0,
+          n,
+          label,
+          narrow(),
+        ),
         panels: panel(`Display ${x + 1} as list_hanoi printed it`,
           '<p class="upside-down">list_hanoi prints each tower upside down: its top disk ' +
           'stands just above the rule, and asterisks fill the rows above a shorter tower.</p>' +
@@ -281,7 +372,7 @@ export function towersStory(hanoi, code, parts) {
         return null;
       }
       const m = spot(x).moves;
-      const move = model.move(m);
+      const move = moveOf(m);
       const maker = callOfMove(n, m);
       const towerChoices = [0, 1, 2].map(t => ({key: String(t + 1), label: TOWER(t)}));
       let address;
@@ -316,4 +407,14 @@ export function towersStory(hanoi, code, parts) {
       };
     },
   };
+}
+
+// The number that `digits` write in base 64, most significant first, each
+// digit its place in `alphabet`.
+function base64Number(digits, alphabet) {
+  let value = 0;
+  for (const c of digits) {
+    value = value * 64 + alphabet.indexOf(c);
+  }
+  return value;
 }

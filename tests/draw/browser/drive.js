@@ -34,7 +34,6 @@
 'use strict';
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
 const {chromium} = require('playwright-core');
 
@@ -92,28 +91,54 @@ async function snapshot(page) {
       active: [...document.querySelectorAll('#code .active')].map(l => l.dataset.line).join(' '),
       heap: text('heap'),
       blocks: [...document.querySelectorAll('#blocks tr')].map(tr => tr.textContent).join('\n'),
-      disks: [...document.querySelectorAll('#picture g.disk')].map(g => {
-        const box = g.querySelector('rect').getBoundingClientRect();
-        return [g.closest('g.tower').dataset.tower, g.dataset.disk, box.width.toFixed(1),
-          box.top.toFixed(1), ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|');
-      }).join('\n'),
-      towers: [...document.querySelectorAll('#picture g.tower')].map(g =>
-        `${g.dataset.tower}|${g.getAttribute('class')}|${g.querySelector('.base')
-          .getBoundingClientRect().top.toFixed(1)}`).join('\n'),
-      nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')].map(g =>
-        [g.dataset.path || g.dataset.node || g.dataset.address, g.getAttribute('class'),
-          ...[...g.querySelectorAll('text')].map(t => t.textContent)].join('|')).join('\n'),
+      disks: [...document.querySelectorAll('#picture g.disk')]
+        .map(g => {
+          const box = g.querySelector('rect').getBoundingClientRect();
+          return [
+            g.closest('g.tower').dataset.tower,
+            g.dataset.disk,
+            box.width.toFixed(1),
+            box.top.toFixed(1),
+            ...[...g.querySelectorAll('text')].map(t => t.textContent),
+          ].join('|');
+        })
+        .join('\n'),
+      towers: [...document.querySelectorAll('#picture g.tower')]
+        .map(
+          g =>
+            `${g.dataset.tower}|${g.getAttribute('class')}|${g
+              .querySelector('.base')
+              .getBoundingClientRect()
+              .top.toFixed(1)}`,
+        )
+        .join('\n'),
+      nodes: [...document.querySelectorAll('#picture g.node, #picture g.treenode')]
+        .map(g =>
+          [
+            g.dataset.path || g.dataset.node || g.dataset.address,
+            g.getAttribute('class'),
+            ...[...g.querySelectorAll('text')].map(t => t.textContent),
+          ].join('|'),
+        )
+        .join('\n'),
       // Where each box of a list stands in the picture: its name and the
       // top and left of its outline from the picture's corner.
-      places: [...document.querySelectorAll('#picture g.node')].map(g => {
-        const box = g.querySelector('rect').getBoundingClientRect();
-        const corner = g.closest('svg').getBoundingClientRect();
-        return `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
-          `${(box.left - corner.left).toFixed(1)}`;
-      }).join('\n'),
+      places: [...document.querySelectorAll('#picture g.node')]
+        .map(g => {
+          const box = g.querySelector('rect').getBoundingClientRect();
+          const corner = g.closest('svg').getBoundingClientRect();
+          return (
+            `${g.dataset.node || g.dataset.address} ${(box.top - corner.top).toFixed(1)} ` +
+            `${(box.left - corner.left).toFixed(1)}`
+          );
+        })
+        .join('\n'),
       // Texts of the picture that the browser laid out with no width.
-      unlaid: String([...document.querySelectorAll('#picture svg text')].filter(t =>
-        t.textContent !== '' && t.getBBox().width === 0).length),
+      unlaid: String(
+        [...document.querySelectorAll('#picture svg text')].filter(
+          t => t.textContent !== '' && t.getBBox().width === 0,
+        ).length,
+      ),
       links: String(document.querySelectorAll('#picture .link').length),
       traces: String(document.querySelectorAll('#picture .trace').length),
       panels: [...document.querySelectorAll('#panels h3')].map(h => h.textContent).join('\n'),
@@ -137,19 +162,26 @@ async function main() {
   const scratch = fs.mkdtempSync('/tmp/draw-browser-');
   const records = [];
   const record = (name, field, value) => records.push([name, field, escaped(value)].join('\t'));
-  const args = ['--disable-gpu', '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--no-first-run'];
+  const args = [
+    '--disable-gpu',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-sync',
+    '--no-first-run',
+  ];
   if (process.getuid?.() === 0) {
     args.push('--no-sandbox');
   }
   let context;
   try {
     context = await chromium.launchPersistentContext(path.join(scratch, 'profile'), {
-      executablePath: executable, headless: true, args,
+      executablePath: executable,
+      headless: true,
+      args,
       env: {...process.env, TMPDIR: scratch, HOME: scratch},
       viewport: {width: 1280, height: 900},
     });
-    const page = context.pages()[0] || await context.newPage();
+    const page = context.pages()[0] || (await context.newPage());
     const errors = [];
     page.on('pageerror', error => errors.push(String(error)));
     page.on('console', message => {
@@ -164,7 +196,10 @@ async function main() {
     });
     const url = 'file://' + path.resolve(pageFile);
     const loads = [];
-    const lines = fs.readFileSync(actionsFile, 'utf8').split('\n').filter(l => l.trim() !== '');
+    const lines = fs
+      .readFileSync(actionsFile, 'utf8')
+      .split('\n')
+      .filter(l => l.trim() !== '');
     for (const line of lines) {
       const [action, ...rest] = line.split(' ');
       if (action === 'open') {
@@ -213,10 +248,12 @@ async function main() {
         const reached = [];
         for (let i = 0; i < Number(rest[0]); i++) {
           await page.keyboard.press('Tab');
-          reached.push(await page.evaluate(() => {
-            const e = document.activeElement;
-            return e ? (e.id || e.textContent.trim() || e.tagName) : '';
-          }));
+          reached.push(
+            await page.evaluate(() => {
+              const e = document.activeElement;
+              return e ? e.id || e.textContent.trim() || e.tagName : '';
+            }),
+          );
         }
         record('tabs', 'reached', reached.join('\n'));
       } else if (action === 'shot') {
@@ -227,14 +264,23 @@ async function main() {
         for (let i = 0; i < Number(count); i++) {
           const key = keys.split(',')[i % keys.split(',').length];
           const before = await page.evaluate(() => document.body.dataset.frame);
-          await page.evaluate(() => { delete document.body.dataset.keyToFrameMs; });
+          await page.evaluate(() => {
+            delete document.body.dataset.keyToFrameMs;
+          });
           const started = process.hrtime.bigint();
           await page.keyboard.press(key);
-          await page.waitForFunction(was => document.body.dataset.frame !== was &&
-            document.body.dataset.keyToFrameMs !== undefined, before, {polling: 'raf'});
+          await page.waitForFunction(
+            was =>
+              document.body.dataset.frame !== was &&
+              document.body.dataset.keyToFrameMs !== undefined,
+            before,
+            {polling: 'raf'},
+          );
           took.step.push(Number(process.hrtime.bigint() - started) / 1e6);
-          const inPage = await page.evaluate(() => [document.body.dataset.renderMs,
-            document.body.dataset.keyToFrameMs]);
+          const inPage = await page.evaluate(() => [
+            document.body.dataset.renderMs,
+            document.body.dataset.keyToFrameMs,
+          ]);
           took.render.push(Number(inPage[0]));
           took.keyToFrame.push(Number(inPage[1]));
         }
