@@ -9,7 +9,7 @@ import {callOfMove, callPath} from './hanoi_calls.js';
 export const MAP_WIDTH = 640;
 const ROW = 14;
 const TOP = 8;
-const DOT_SPACING = 6;  // the closest two calls' dots stand
+const DOT_SPACING = 6; // the closest two calls' dots stand
 
 // The height of the map of a run of n disks.
 export function mapHeight(n) {
@@ -26,7 +26,7 @@ export function callPoint(n, move) {
 // then the call of that row whose place is nearest x.
 export function callAtPoint(n, x, y) {
   const depth = Math.max(0, Math.min(n - 1, Math.round((y - TOP) / ROW)));
-  const step = 2 ** (n - 1 - depth);  // the calls of this row: odd multiples of step
+  const step = 2 ** (n - 1 - depth); // the calls of this row: odd multiples of step
   const place = (x / MAP_WIDTH) * 2 ** n;
   const odd = Math.max(0, Math.min(2 ** depth - 1, Math.floor(place / (2 * step))));
   return (2 * odd + 1) * step;
@@ -44,7 +44,8 @@ export function callTreeSvg(n, label) {
     const step = 2 ** (n - 1 - depth);
     if (MAP_WIDTH / count < DOT_SPACING) {
       const left = (step / 2 ** n) * MAP_WIDTH;
-      bars += `<rect class="calls" x="${left.toFixed(1)}" y="${y - 2}" ` +
+      bars +=
+        `<rect class="calls" x="${left.toFixed(1)}" y="${y - 2}" ` +
         `width="${(MAP_WIDTH - 2 * left).toFixed(1)}" height="4"/>`;
       continue;
     }
@@ -59,11 +60,13 @@ export function callTreeSvg(n, label) {
       }
     }
   }
-  return `<svg xmlns="http://www.w3.org/2000/svg" id="call-map" class="call-map" ` +
+  return (
+    `<svg xmlns="http://www.w3.org/2000/svg" id="call-map" class="call-map" ` +
     `viewBox="0 0 ${MAP_WIDTH} ${height}" role="img" aria-label="${label}">` +
     `<path class="edges" d="${edges}"/>${bars}${dots}` +
     '<path id="call-map-path" class="marked-path" d=""/>' +
-    '<circle id="call-map-marker" class="marker" r="5" cx="0" cy="0"/></svg>';
+    '<circle id="call-map-marker" class="marker" r="5" cx="0" cy="0"/></svg>'
+  );
 }
 
 // The marker's place and the path to it for call `move`, as the

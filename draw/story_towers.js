@@ -12,9 +12,11 @@ import {callAtPoint, callTreeSvg, MAP_WIDTH, mapHeight, markerAttributes} from '
 import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
 import {hanoiModel, makeDisplayCounter} from './hanoi_model.js';
-import {narrow, noteStory, panel, pre, towerName as TOWER} from './panels.js';
+import {narrow, noteStory, panel, pre, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
 import {esc, towersSvg} from './views.js';
+
+const TOWER = towerName;
 
 // At most this many lines list the calls; outer calls fold into one.
 const CALL_LINES = 9;
@@ -72,9 +74,9 @@ function playedStory(run) {
   const places = placeTowerCode(code.moveTower, code.moveHead);
   const disks = hanoi.sorted.map(node => ({data: node.data, tag: node.tag}));
   const rank = d => d - 1;
-  const stateAfter = m => stateAfter(m).map(t => t.map(rank));
+  const stateAfter = m => model.stateAfter(m).map(t => t.map(rank));
   const moveOf = k => {
-    const move = moveOf(k);
+    const move = model.move(k);
     return {disk: rank(move.disk), from: move.from, to: move.to};
   };
   const copyBlock = k =>
@@ -96,7 +98,8 @@ function playedStory(run) {
     const address = hanoi.addresses[block];
     return state.offsets ? offsetText(address, lowest) : address;
   };
-  const callText = c => `move_tower(${c.disks}, ${TOWER(c.source)} → ${TOWER(c.destination)}, ` +
+  const callText = c =>
+    `move_tower(${c.disks}, ${TOWER(c.source)} → ${TOWER(c.destination)}, ` +
     `spare ${TOWER(c.spare)})`;
   const moveText = k => {
     const move = moveOf(k);
@@ -145,14 +148,20 @@ function playedStory(run) {
     const c = row.call;
     const words = [];
     if (row.shows) {
-      const why = c.disks === 1 ? (now.before ? `, since ${TOWER(c.destination)} is empty`
-        : `, since ${TOWER(c.source)} has become empty`) : '';
+      const why =
+        c.disks === 1
+          ? now.before
+            ? `, since ${TOWER(c.destination)} is empty`
+            : `, since ${TOWER(c.source)} has become empty`
+          : '';
       words.push(`shows the towers ${now.before ? 'before' : 'after'} its move${why}`);
     } else if (row.active) {
       const first = now.call < c.move;
-      words.push(`in its ${first ? 'first' : 'second'} recursive call: ${c.disks - 1} ` +
-        `disk${c.disks > 2 ? 's' : ''} from ${TOWER(first ? c.source : c.spare)} to ` +
-        `${TOWER(first ? c.spare : c.destination)}`);
+      words.push(
+        `in its ${first ? 'first' : 'second'} recursive call: ${c.disks - 1} ` +
+          `disk${c.disks > 2 ? 's' : ''} from ${TOWER(first ? c.source : c.spare)} to ` +
+          `${TOWER(first ? c.spare : c.destination)}`,
+      );
     }
     if (row.made) {
       words.push(`its move_head made ${moveText(m)}`);
@@ -170,24 +179,43 @@ function playedStory(run) {
     const folding = foldedRows(rows, CALL_LINES);
     let list = '';
     if (folding > 0) {
-      list += `<li class="fold"><button type="button" id="calls-fold" aria-expanded="` +
+      list +=
+        `<li class="fold"><button type="button" id="calls-fold" aria-expanded="` +
         `${state.openFold}">${state.openFold ? 'Fold' : 'Show'} the ${folding} outer calls, ` +
         `${esc(callText(rows[0].call))} to ${esc(callText(rows[folding - 1].call))}</button></li>`;
     }
-    list += rows.slice(fold).map(row => {
-      const kind = [row.active ? 'active' : '', row.returned ? 'returned' : '',
-        row.made ? 'made' : '', row.shows ? 'shows' : ''].filter(Boolean).join(' ');
-      return `<li class="${kind}" style="--depth:${row.call.depth}" data-move="${row.call.move}">` +
-        `<code>${esc(rowText(row, now, m))}</code></li>`;
-    }).join('');
+    list += rows
+      .slice(fold)
+      .map(row => {
+        const kind = [
+          row.active ? 'active' : '',
+          row.returned ? 'returned' : '',
+          row.made ? 'made' : '',
+          row.shows ? 'shows' : '',
+        ]
+          .filter(Boolean)
+          .join(' ');
+        return (
+          `<li class="${kind}" style="--depth:${row.call.depth}" data-move="${row.call.move}">` +
+          `<code>${esc(rowText(row, now, m))}</code></li>`
+        );
+      })
+      .join('');
     const maker = m > 0 ? callOfMove(n, m) : null;
-    const made = maker ? `Move ${m} was made by the move_head of <code>` +
-      `${esc(callText(maker))}</code>${now.call === m || rows.some(r => r.active &&
-        r.call.move === m) ? '' : ', which has returned'}.` : 'No move yet.';
-    return `<p id="maker">${made}</p><ol id="chain">${list}</ol>` +
+    const made = maker
+      ? `Move ${m} was made by the move_head of <code>` +
+        `${esc(callText(maker))}</code>${
+          now.call === m || rows.some(r => r.active && r.call.move === m)
+            ? ''
+            : ', which has returned'
+        }.`
+      : 'No move yet.';
+    return (
+      `<p id="maker">${made}</p><ol id="chain">${list}</ol>` +
       `<p class="map-note">The whole call tree, ${2 ** n - 1} calls, the run's own on top; ` +
       'the marked call shows this display. A click on a call goes to its first display.</p>' +
-      '<div id="call-map-slot"></div>';
+      '<div id="call-map-slot"></div>'
+    );
   }
 
   function codePanel(now, repeat) {
@@ -202,13 +230,21 @@ function playedStory(run) {
       marks.set(places.free, 'made');
     }
     marks.set(showLine(places, now.disks, now.before), 'runs');
-    const lines = fn => fn.text.split('\n').map((line, i) => {
-      const number = fn.firstLine + i;
-      return `<span class="codeline ${marks.get(number) || ''}" data-line="${number}">` +
-        `<span class="lineno">${number}</span><span class="codetext">${esc(line)}</span></span>`;
-    }).join('');
-    return `<div id="code">${lines(code.moveTower)}<span class="codegap"></span>` +
-      `${lines(code.moveHead)}</div>`;
+    const lines = fn =>
+      fn.text
+        .split('\n')
+        .map((line, i) => {
+          const number = fn.firstLine + i;
+          return (
+            `<span class="codeline ${marks.get(number) || ''}" data-line="${number}">` +
+            `<span class="lineno">${number}</span><span class="codetext">${esc(line)}</span></span>`
+          );
+        })
+        .join('');
+    return (
+      `<div id="code">${lines(code.moveTower)}<span class="codegap"></span>` +
+      `${lines(code.moveHead)}</div>`
+    );
   }
 
   function callPathOf(move) {
@@ -221,7 +257,7 @@ function playedStory(run) {
     const address = block => `<code class="address">${esc(shown(block))}</code>`;
     let words;
     if (m === 0) {
-      words = 'No move yet: the disks are the sorted list\'s nodes at their printed addresses.';
+      words = "No move yet: the disks are the sorted list's nodes at their printed addresses.";
     } else if (repeat) {
       words = `No move since display ${x}: every block holds what it held there.`;
     } else {
@@ -229,38 +265,53 @@ function playedStory(run) {
       const got = history.got[m];
       const freed = history.freed[m];
       const reuse = copyBlockAnswer(history, m);
-      words = `Move ${m}: move_head takes a block for the copy of ${esc(diskName(move.disk))} ` +
+      words =
+        `Move ${m}: move_head takes a block for the copy of ${esc(diskName(move.disk))} ` +
         `with put_at_head(alloc_node_or_exit(…)) and gets ${address(got)}` +
         (reuse === 'freed' ? `, the block that del_head freed at move ${m - 1}` : '') +
         `; the copy goes on ${TOWER(move.to)}, then del_head frees the old node at ` +
         `${address(freed)}.`;
     }
     const holds = new Map();
-    towers.forEach((t, tower) => t.forEach(d => holds.set(blockAfter(d, m),
-      `${diskName(d)} on ${TOWER(tower)}`)));
-    const rows = hanoi.addresses.map((a, block) => {
-      let what = holds.get(block);
-      if (what === undefined) {
-        const past = blockPast(history, block, m);
-        what = past.freedAt > 0 ? `free: del_head freed it at move ${past.freedAt}`
-          : past.firstAt === 1 && exchanged ? 'no disk yet: the sort\'s swap took its scratch ' +
-            'node here and freed it; malloc hands it back for move 1\'s copy'
-          : `no disk yet: malloc hands it out for move ${past.firstAt}'s copy`;
-      }
-      const cls = !repeat && m > 0 && block === history.got[m] ? 'new'
-        : !repeat && m > 0 && block === history.freed[m] ? 'freed' : '';
-      return `<tr class="${cls}"><td>${address(block)}</td><td>${esc(what)}</td></tr>`;
-    }).join('');
+    towers.forEach((t, tower) =>
+      t.forEach(d => holds.set(blockAfter(d, m), `${diskName(d)} on ${TOWER(tower)}`)),
+    );
+    const rows = hanoi.addresses
+      .map((a, block) => {
+        let what = holds.get(block);
+        if (what === undefined) {
+          const past = blockPast(history, block, m);
+          what =
+            past.freedAt > 0
+              ? `free: del_head freed it at move ${past.freedAt}`
+              : past.firstAt === 1 && exchanged
+                ? "no disk yet: the sort's swap took its scratch " +
+                  "node here and freed it; malloc hands it back for move 1's copy"
+                : `no disk yet: malloc hands it out for move ${past.firstAt}'s copy`;
+        }
+        const cls =
+          !repeat && m > 0 && block === history.got[m]
+            ? 'new'
+            : !repeat && m > 0 && block === history.freed[m]
+              ? 'freed'
+              : '';
+        return `<tr class="${cls}"><td>${address(block)}</td><td>${esc(what)}</td></tr>`;
+      })
+      .join('');
     const second = run.second;
-    return `<p id="heap">${words}</p><table id="blocks"><tr><th>block</th><th>holds</th></tr>` +
+    return (
+      `<p id="heap">${words}</p><table id="blocks"><tr><th>block</th><th>holds</th></tr>` +
       `${rows}</table>` +
       `<p id="replay">This run replays with <code>linked-demos draw --at ${second}</code> or ` +
       `<code>make draw AT=${second}</code>. A replay prints other addresses, since the address ` +
-      'space is laid out anew each run; as offsets from the run\'s lowest block they agree.</p>' +
-      `<label class="toggle"><input type="checkbox" id="address-offsets"${state.offsets
-        ? ' checked' : ''}> Addresses as offsets from the lowest block</label>` +
-      `<label class="toggle"><input type="checkbox" id="ask-address"${state.askAddress
-        ? ' checked' : ''}> In predict mode, also ask which block each copy gets</label>`;
+      "space is laid out anew each run; as offsets from the run's lowest block they agree.</p>" +
+      `<label class="toggle"><input type="checkbox" id="address-offsets"${
+        state.offsets ? ' checked' : ''
+      }> Addresses as offsets from the lowest block</label>` +
+      `<label class="toggle"><input type="checkbox" id="ask-address"${
+        state.askAddress ? ' checked' : ''
+      }> In predict mode, also ask which block each copy gets</label>`
+    );
   }
 
   // The clicks and toggles of the story's panels, answered wherever the
@@ -290,8 +341,8 @@ function playedStory(run) {
       const svg = box.firstChild;
       svg.addEventListener('click', event => {
         const frame = svg.getBoundingClientRect();
-        const x = (event.clientX - frame.left) * MAP_WIDTH / frame.width;
-        const y = (event.clientY - frame.top) * mapHeight(n) / frame.height;
+        const x = ((event.clientX - frame.left) * MAP_WIDTH) / frame.width;
+        const y = ((event.clientY - frame.top) * mapHeight(n)) / frame.height;
         const call = callAtPoint(n, x, y);
         location.hash = `#towers/${firstDisplayOfCall(schedule, n, call)}`;
       });
@@ -301,7 +352,10 @@ function playedStory(run) {
   }
 
   return {
-    name: 'towers', unit: 'display', count: model.displays, model,
+    name: 'towers',
+    unit: 'display',
+    count: model.displays,
+    model,
     render(x) {
       const now = spot(x);
       const m = now.moves;
@@ -313,19 +367,26 @@ function playedStory(run) {
         event = 'No move yet: every disk on Tower 1.';
       } else if (repeat) {
         const was = spot(x - 1);
-        event = `The same towers as display ${x}: ${callText(callOfMove(n, was.call))} showed ` +
+        event =
+          `The same towers as display ${x}: ${callText(callOfMove(n, was.call))} showed ` +
           `them after its move, and ${callText(callOfMove(n, now.call))} shows them before its ` +
           'own; no disk moved between.';
       } else {
-        event = `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${TOWER(last.from)} ` +
+        event =
+          `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${TOWER(last.from)} ` +
           `to ${TOWER(last.to)}.`;
       }
       const printed = displayLines(towers, m);
       const mark = last ? cellPlace(towers, last, m) : {row: -1};
-      const label = `Display ${x + 1} of ${model.displays}. ` + towers.map((t, tower) =>
-        `${TOWER(tower)}: ${t.length ? t.map(diskName).join(', ') : 'empty'}`).join('. ') + '.';
+      const label =
+        `Display ${x + 1} of ${model.displays}. ` +
+        towers
+          .map((t, tower) => `${TOWER(tower)}: ${t.length ? t.map(diskName).join(', ') : 'empty'}`)
+          .join('. ') +
+        '.';
       return {
-        event, repeat: '',
+        event,
+        repeat: '',
         picture: towersSvg(
           towers.map(t => t.map(d => d + 1)),
           [null, ...disks],
@@ -337,13 +398,20 @@ function playedStory(run) {
           label,
           narrow(),
         ),
-        panels: panel(`Display ${x + 1} as list_hanoi printed it`,
-          '<p class="upside-down">list_hanoi prints each tower upside down: its top disk ' +
-          'stands just above the rule, and asterisks fill the rows above a shorter tower.</p>' +
-          pre(printed, mark.row, 'lines', mark.from, mark.to), 'printed') +
+        panels:
+          panel(
+            `Display ${x + 1} as list_hanoi printed it`,
+            '<p class="upside-down">list_hanoi prints each tower upside down: its top disk ' +
+              'stands just above the rule, and asterisks fill the rows above a shorter tower.</p>' +
+              pre(printed, mark.row, 'lines', mark.from, mark.to),
+            'printed',
+          ) +
           panel('The calls of move_tower', callsPanel(x, now), 'calls') +
-          panel(`${code.moveTower.file}: ${code.moveTower.name} and ${code.moveHead.name}`,
-            codePanel(now, repeat), 'source') +
+          panel(
+            `${code.moveTower.file}: ${code.moveTower.name} and ${code.moveHead.name}`,
+            codePanel(now, repeat),
+            'source',
+          ) +
           panel('The heap', heapPanel(x, now, repeat), 'memory'),
       };
     },
@@ -381,28 +449,38 @@ function playedStory(run) {
         const reuse = copyBlockAnswer(history, m) === 'freed';
         address = {
           prompt: `Move ${m}: which block will the copy of ${diskName(move.disk)} get?`,
-          choices: [{key: 'r', label: `The block move ${m - 1} freed, ` +
-            `${shown(history.freed[m - 1])}`}, {key: 'n', label: 'Another block'}],
+          choices: [
+            {key: 'r', label: `The block move ${m - 1} freed, ` + `${shown(history.freed[m - 1])}`},
+            {key: 'n', label: 'Another block'},
+          ],
           answer: reuse ? 'r' : 'n',
-          explain: `list_hanoi printed the copy at ${shown(got)} in display ${x + 1}: ` +
-            (reuse ? `the block that del_head freed at move ${m - 1}, which malloc hands back ` +
-              'first.' : `not the block that move ${m - 1} freed.`),
+          explain:
+            `list_hanoi printed the copy at ${shown(got)} in display ${x + 1}: ` +
+            (reuse
+              ? `the block that del_head freed at move ${m - 1}, which malloc hands back ` +
+                'first.'
+              : `not the block that move ${m - 1} freed.`),
         };
       }
       const to = {
         prompt: `Move ${m}: onto which tower does ${diskName(move.disk)} go?`,
-        choices: towerChoices, answer: String(move.to + 1),
-        explain: `${diskName(move.disk)} goes from ${TOWER(move.from)} onto ${TOWER(move.to)}, ` +
+        choices: towerChoices,
+        answer: String(move.to + 1),
+        explain:
+          `${diskName(move.disk)} goes from ${TOWER(move.from)} onto ${TOWER(move.to)}, ` +
           `by the move_head of ${callText(maker)}.`,
         then: address,
       };
       return {
         prompt: `Move ${m} of ${model.moves}: from which tower does it take a disk?`,
-        choices: towerChoices, answer: String(move.from + 1),
-        explain: `Move ${m} takes ${diskName(move.disk)}, the top of ${TOWER(move.from)}: ` +
-          (move.disk === 0 ? 'the smallest disk moves at every odd move, always the same way ' +
-            'round the towers.' : 'at an even move, the one move that leaves the smallest ' +
-            'disk where it is.'),
+        choices: towerChoices,
+        answer: String(move.from + 1),
+        explain:
+          `Move ${m} takes ${diskName(move.disk)}, the top of ${TOWER(move.from)}: ` +
+          (move.disk === 0
+            ? 'the smallest disk moves at every odd move, always the same way ' +
+              'round the towers.'
+            : 'at an even move, the one move that leaves the smallest ' + 'disk where it is.'),
         then: to,
       };
     },

@@ -30,8 +30,10 @@ function callsOf(fn, callee) {
 function exactly(fn, callee, count) {
   const found = callsOf(fn, callee);
   if (found.length !== count) {
-    throw new Error(`${fn.file}: ${fn.name} calls ${callee} on ${found.length} lines, ` +
-      `not the ${count} that the page marks`);
+    throw new Error(
+      `${fn.file}: ${fn.name} calls ${callee} on ${found.length} lines, ` +
+        `not the ${count} that the page marks`,
+    );
   }
   return found;
 }
@@ -46,10 +48,18 @@ export function placeTowerCode(moveTower, moveHead) {
   const [first, second] = exactly(moveTower, moveTower.name, 2);
   const [alloc] = exactly(moveHead, 'alloc_node_or_exit', 1);
   const [free] = exactly(moveHead, 'del_head', 1);
-  if (!(leafBefore < leafMove && leafMove < leafAfter && leafAfter < first && first < before &&
-        before < move && move < after && after < second)) {
-    throw new Error(`${moveTower.file}: ${moveTower.name}'s calls are not in the order ` +
-      'that the page marks');
+  if (!(
+    leafBefore < leafMove &&
+    leafMove < leafAfter &&
+    leafAfter < first &&
+    first < before &&
+    before < move &&
+    move < after &&
+    after < second
+  )) {
+    throw new Error(
+      `${moveTower.file}: ${moveTower.name}'s calls are not in the order ` + 'that the page marks',
+    );
   }
   return {leafBefore, leafAfter, before, after, leafMove, move, first, second, alloc, free};
 }

@@ -71,22 +71,35 @@ async function snapshot(page) {
       lines: text('lines'),
       marked: [...document.querySelectorAll('#lines mark')].map(m => m.textContent).join('\n'),
       chain: [...document.querySelectorAll('#chain li')].map(li => li.textContent).join('\n'),
-      code: runs ? `${runs.dataset.line}: ${(runs.querySelector('.codetext') || runs).textContent.trim()}` : '',
+      code: runs
+        ? `${runs.dataset.line}: ${(runs.querySelector('.codetext') || runs).textContent.trim()}`
+        : '',
       // The code's marked lines, each its kind, number and text.
-      codeMarks: [...document.querySelectorAll('#code .codeline.runs, #code .codeline.active, ' +
-        '#code .codeline.made')].map(l => `${l.classList[1]} ${l.dataset.line}: ` +
-        (l.querySelector('.codetext') || l).textContent.trim()).join('\n'),
+      codeMarks: [
+        ...document.querySelectorAll(
+          '#code .codeline.runs, #code .codeline.active, ' + '#code .codeline.made',
+        ),
+      ]
+        .map(
+          l =>
+            `${l.classList[1]} ${l.dataset.line}: ` +
+            (l.querySelector('.codetext') || l).textContent.trim(),
+        )
+        .join('\n'),
       // The call that made the last move, and the calls listed: each line's
       // kinds, its call's move and its text.
       maker: text('maker'),
-      calls: [...document.querySelectorAll('#chain li')].map(li =>
-        `${li.className}|${li.dataset.move || ''}|${li.textContent}`).join('\n'),
+      calls: [...document.querySelectorAll('#chain li')]
+        .map(li => `${li.className}|${li.dataset.move || ''}|${li.textContent}`)
+        .join('\n'),
       mapCall: (document.getElementById('call-map') || {dataset: {}}).dataset.call || '',
       // Each panel's width of content against its own, in CSS pixels.
-      panelWidths: [...document.querySelectorAll('#panels .panel')].map(p =>
-        `${p.id} ${p.scrollWidth} ${p.clientWidth}`).join('\n'),
-      pictureTop: String(document.getElementById('picture').getBoundingClientRect().top +
-        window.scrollY),
+      panelWidths: [...document.querySelectorAll('#panels .panel')]
+        .map(p => `${p.id} ${p.scrollWidth} ${p.clientWidth}`)
+        .join('\n'),
+      pictureTop: String(
+        document.getElementById('picture').getBoundingClientRect().top + window.scrollY,
+      ),
       replay: text('replay'),
       active: [...document.querySelectorAll('#code .active')].map(l => l.dataset.line).join(' '),
       heap: text('heap'),
@@ -231,8 +244,11 @@ async function main() {
         // with a %.
         const [x, y, ...selector] = rest;
         const box = await page.locator(selector.join(' ')).boundingBox();
-        const at = (v, size) => (v.endsWith('%') ? Number(v.slice(0, -1)) / 100 * size : Number(v));
-        await page.click(selector.join(' '), {position: {x: at(x, box.width), y: at(y, box.height)}});
+        const at = (v, size) =>
+          v.endsWith('%') ? (Number(v.slice(0, -1)) / 100) * size : Number(v);
+        await page.click(selector.join(' '), {
+          position: {x: at(x, box.width), y: at(y, box.height)},
+        });
       } else if (action === 'fill') {
         await page.fill(rest[0], rest.slice(1).join(' '));
       } else if (action === 'focus') {

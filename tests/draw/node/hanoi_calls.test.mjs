@@ -5,9 +5,20 @@
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
-import {callAtPoint, callPoint, markerAttributes, MAP_WIDTH, mapHeight} from '../../../draw/call_tree.js';
 import {
-  callPath, encloses, firstDisplayOfCall, foldedRows, showingCall, stackRows,
+  callAtPoint,
+  callPoint,
+  markerAttributes,
+  MAP_WIDTH,
+  mapHeight,
+} from '../../../draw/call_tree.js';
+import {
+  callPath,
+  encloses,
+  firstDisplayOfCall,
+  foldedRows,
+  showingCall,
+  stackRows,
 } from '../../../draw/hanoi_calls.js';
 
 // move_tower of list_hanoi/func.cpp on arrays: each call an object whose
@@ -59,21 +70,28 @@ function playRun(n) {
 function schedule(n) {
   const shows = [[0, 0, 0, 0, 0, 0, 0, 0]];
   for (let k = 1; k <= n; k++) {
-    shows.push([0, 1, 2, 3, 4, 5, 6, 7].map(bits => {
-      const [source, destination, spare] = [bits & 1, bits & 2, bits & 4].map(Boolean);
-      if (k === 1) {
-        return (destination ? 1 : 0) + (source ? 1 : 0);
-      }
-      const first = (destination ? 4 : 0) | (spare ? 2 : 0);
-      const second = (source ? 4 : 0) | (spare ? 1 : 0);
-      return shows[k - 1][first] + 2 + shows[k - 1][second];
-    }));
+    shows.push(
+      [0, 1, 2, 3, 4, 5, 6, 7].map(bits => {
+        const [source, destination, spare] = [bits & 1, bits & 2, bits & 4].map(Boolean);
+        if (k === 1) {
+          return (destination ? 1 : 0) + (source ? 1 : 0);
+        }
+        const first = (destination ? 4 : 0) | (spare ? 2 : 0);
+        const second = (source ? 4 : 0) | (spare ? 1 : 0);
+        return shows[k - 1][first] + 2 + shows[k - 1][second];
+      }),
+    );
   }
   return shows;
 }
 
-const plain = call => ({move: call.move, disks: call.disks, source: call.source,
-  destination: call.destination, spare: call.spare});
+const plain = call => ({
+  move: call.move,
+  disks: call.disks,
+  source: call.source,
+  destination: call.destination,
+  spare: call.spare,
+});
 
 // Every run up to 8 disks; one disk (a single call) is the edge where the
 // run's call is also the one that shows both displays.
@@ -84,8 +102,7 @@ test('the call of each move and the calls above it are the stack at that move', 
     const {moves} = playRun(n);
     for (let k = 1; k < moves.length; k++) {
       const path = callPath(n, k);
-      assert.deepEqual(path.map(({depth, ...rest}) => rest), moves[k].stack.map(plain),
-        `n ${n} move ${k}`);
+      assert.deepEqual(path.map(plain), moves[k].stack.map(plain), `n ${n} move ${k}`);
       path.forEach((call, depth) => assert.equal(call.depth, depth));
     }
   }
@@ -115,7 +132,7 @@ test('each call starts to show at its first display, or the next one after its m
   }
 });
 
-test('the rows at each display: active calls, the last move\'s call, calls returned since', () => {
+test("the rows at each display: active calls, the last move's call, calls returned since", () => {
   for (const n of [1, 2, 3, 4, 5, 7]) {
     const {displays, moves} = playRun(n);
     let before = null;
@@ -124,12 +141,21 @@ test('the rows at each display: active calls, the last move\'s call, calls retur
       const now = showingCall(display.moves, display.place === 'before');
       assert.equal(now, inner.move, `n ${n} display ${x + 1}: the call that shows`);
       const maker = display.moves > 0 ? moves[display.moves].call : null;
-      const expected = [...new Set([...display.stack, ...display.returned,
-        ...(maker ? [maker] : [])])].sort((a, b) => a.order - b.order);
+      const expected = [
+        ...new Set([...display.stack, ...display.returned, ...(maker ? [maker] : [])]),
+      ].sort((a, b) => a.order - b.order);
       const rows = stackRows(n, before, now, display.moves);
-      assert.deepEqual(rows.map(r => [r.call.move, r.active, r.returned, r.made, r.shows]),
-        expected.map(c => [c.move, display.stack.includes(c), display.returned.includes(c),
-          c === maker, c === inner]), `n ${n} display ${x + 1}`);
+      assert.deepEqual(
+        rows.map(r => [r.call.move, r.active, r.returned, r.made, r.shows]),
+        expected.map(c => [
+          c.move,
+          display.stack.includes(c),
+          display.returned.includes(c),
+          c === maker,
+          c === inner,
+        ]),
+        `n ${n} display ${x + 1}`,
+      );
       before = now;
     });
   }
@@ -147,8 +173,12 @@ test('a call encloses exactly the calls made while it is active', () => {
 });
 
 test('the outer calls fold, never the call that shows or made the move', () => {
-  const row = (flags) => ({active: flags.includes('a'), made: flags.includes('m'),
-    shows: flags.includes('s'), returned: flags.includes('r')});
+  const row = flags => ({
+    active: flags.includes('a'),
+    made: flags.includes('m'),
+    shows: flags.includes('s'),
+    returned: flags.includes('r'),
+  });
   const cases = [
     // Few enough rows: nothing folds.
     {rows: ['a', 'a', 'as'], limit: 3, fold: 0},
@@ -171,8 +201,10 @@ test('a point of the map names the call drawn there, and the marker stands on it
     const last = 2 ** n - 1;
     // Every call up to 10 disks; at 16, the first, the run's own and the
     // last, and calls of the deepest row on either side of the middle.
-    const calls = n <= 10 ? [...Array(last).keys()].map(k => k + 1)
-      : [1, 2 ** (n - 1) - 1, 2 ** (n - 1), 2 ** (n - 1) + 1, last];
+    const calls =
+      n <= 10
+        ? [...Array(last).keys()].map(k => k + 1)
+        : [1, 2 ** (n - 1) - 1, 2 ** (n - 1), 2 ** (n - 1) + 1, last];
     for (const k of calls) {
       const {x, y} = callPoint(n, k);
       assert.equal(callAtPoint(n, x, y), k, `n ${n} call ${k}`);

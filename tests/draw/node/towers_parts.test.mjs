@@ -7,7 +7,11 @@ import {readFileSync} from 'node:fs';
 import {test} from 'node:test';
 
 import {
-  blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText,
+  blockMoves,
+  blockPast,
+  copyBlockAnswer,
+  lowestAddress,
+  offsetText,
 } from '../../../draw/hanoi_heap.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from '../../../draw/towers_code.js';
 
@@ -53,7 +57,7 @@ const ALLOCATORS = {
   neverReuses: () => undefined,
 };
 
-test('each move\'s copy and freed block, and whether the copy got the block freed last', () => {
+test("each move's copy and freed block, and whether the copy got the block freed last", () => {
   for (const [name, take] of Object.entries(ALLOCATORS)) {
     for (const n of [1, 2, 5, 8]) {
       const run = playHeap(n, take);
@@ -63,8 +67,11 @@ test('each move\'s copy and freed block, and whether the copy got the block free
         assert.equal(history.got[k], run.copies[k], `${name} n ${n} move ${k}`);
         assert.equal(history.freed[k], run.freedBy[k], `${name} n ${n} move ${k}`);
         const answer = copyBlockAnswer(history, k);
-        assert.equal(answer, run.reused[k] === null ? null : run.reused[k] ? 'freed' : 'new',
-          `${name} n ${n} move ${k}`);
+        assert.equal(
+          answer,
+          run.reused[k] === null ? null : run.reused[k] ? 'freed' : 'new',
+          `${name} n ${n} move ${k}`,
+        );
       }
     }
   }
@@ -88,26 +95,37 @@ test('a free block tells the move that freed it, or the move whose copy gets it 
         }
         const freedAt = run.freedBy.lastIndexOf(block, m);
         const firstAt = run.copies.indexOf(block, 1);
-        assert.deepEqual(blockPast(history, block, m), freedAt > 0
-          ? {freedAt, firstAt: 0} : {freedAt: 0, firstAt: Math.max(firstAt, 0)},
-        `${name} after ${m} moves, block ${block}`);
+        assert.deepEqual(
+          blockPast(history, block, m),
+          freedAt > 0 ? {freedAt, firstAt: 0} : {freedAt: 0, firstAt: Math.max(firstAt, 0)},
+          `${name} after ${m} moves, block ${block}`,
+        );
       }
     }
   }
 });
 
-test('addresses as offsets from the lowest, exact beyond a double\'s 53 bits', () => {
+test("addresses as offsets from the lowest, exact beyond a double's 53 bits", () => {
   const cases = [
     // The lowest is the first neither in place nor in value.
-    {addresses: ['0x5580a2b4c2f0', '0x5580a2b4c2a0', '0x5580a2b4c330'], lowest: '0x5580a2b4c2a0',
-      offsets: ['+0x50', '+0x0', '+0x90']},
+    {
+      addresses: ['0x5580a2b4c2f0', '0x5580a2b4c2a0', '0x5580a2b4c330'],
+      lowest: '0x5580a2b4c2a0',
+      offsets: ['+0x50', '+0x0', '+0x90'],
+    },
     // 64-bit addresses one apart, which a double rounds together.
-    {addresses: ['0xffffffffffffff01', '0xffffffffffffff00'], lowest: '0xffffffffffffff00',
-      offsets: ['+0x1', '+0x0']},
+    {
+      addresses: ['0xffffffffffffff01', '0xffffffffffffff00'],
+      lowest: '0xffffffffffffff00',
+      offsets: ['+0x1', '+0x0'],
+    },
   ];
   for (const {addresses, lowest, offsets} of cases) {
     assert.equal(lowestAddress(addresses), lowest);
-    assert.deepEqual(addresses.map(a => offsetText(a, lowest)), offsets);
+    assert.deepEqual(
+      addresses.map(a => offsetText(a, lowest)),
+      offsets,
+    );
   }
 });
 
@@ -150,8 +168,15 @@ test('the marked lines of list_hanoi/func.cpp are the lines that make each call'
   const shows = linesHolding(lines, tower, 'show_towers(run);');
   const moves = linesHolding(lines, tower, 'move_head(run, source, destination);');
   const calls = linesHolding(lines, tower, 'move_tower(run, n - 1, ');
-  assert.deepEqual([showLine(places, 1, true), showLine(places, 1, false),
-    showLine(places, 2, true), showLine(places, 5, false)], shows);
+  assert.deepEqual(
+    [
+      showLine(places, 1, true),
+      showLine(places, 1, false),
+      showLine(places, 2, true),
+      showLine(places, 5, false),
+    ],
+    shows,
+  );
   assert.deepEqual([moveLine(places, 1), moveLine(places, 3)], moves);
   assert.deepEqual([waitLine(places, true), waitLine(places, false)], calls);
   assert.deepEqual([places.alloc], linesHolding(lines, head, 'alloc_node_or_exit('));
@@ -175,8 +200,14 @@ test('a change to move_tower or move_head that the page cannot place throws', ()
     // The old node freed by a call the page does not name.
     {tower, head: changed(head, 'del_head(', 'free_head(')},
     // The displays around the longer call's move in the other order.
-    {tower: changed(tower, /(move_tower\(run, n - 1, source, spare, destination\);)\n(\s*)(show_towers\(run\);)/,
-      '$3\n$2$1'), head},
+    {
+      tower: changed(
+        tower,
+        /(move_tower\(run, n - 1, source, spare, destination\);)\n(\s*)(show_towers\(run\);)/,
+        '$3\n$2$1',
+      ),
+      head,
+    },
     // A function text that lacks its definition.
     {tower: {...tower, name: 'move_disks'}, head},
   ];
