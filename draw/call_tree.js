@@ -7,7 +7,7 @@
 import {callOfMove, callPath} from './hanoi_calls.js';
 
 export const MAP_WIDTH = 640;
-const ROW = 14;
+const ROW = 18;
 const TOP = 8;
 const DOT_SPACING = 6; // the closest two calls' dots stand
 
@@ -52,7 +52,7 @@ export function callTreeSvg(n, label) {
     for (let odd = 0; odd < count; odd++) {
       const move = (2 * odd + 1) * step;
       const x = (move / 2 ** n) * MAP_WIDTH;
-      dots += `<circle class="call" cx="${x.toFixed(1)}" cy="${y}" r="2.5"/>`;
+      dots += `<circle class="call" data-move="${move}" cx="${x.toFixed(1)}" cy="${y}" r="2.5"/>`;
       if (depth > 0) {
         const parent = move % (4 * step) === step ? move + step : move - step;
         const px = (parent / 2 ** n) * MAP_WIDTH;

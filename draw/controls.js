@@ -28,10 +28,17 @@ export function startPlayer(run, stories, first) {
     $('frame-repeat').hidden = !frame.repeat;
     $('picture').innerHTML = frame.picture;
     $('panels').innerHTML = frame.panels;
-    // A story may finish its frame once it is in the page, and draw it
-    // again when its own toggles change.
+    // A story may finish its frame once it is in the page: its panels'
+    // own clicks draw the frame again or go to another.
     if (story.shown) {
-      story.shown(state.index, () => show(state.story, state.index), $('panels'));
+      story.shown(state.index, {
+        root: $('panels'),
+        refresh: () => show(state.story, state.index),
+        go: index => {
+          play(false);
+          show(story, index);
+        },
+      });
     }
     $('jump').max = story.count;
     $('jump').value = state.index + 1;

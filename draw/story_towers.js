@@ -89,7 +89,15 @@ function playedStory(run) {
   );
   const exchanged = hanoi.sort.some(s => s[2]);
   const lowest = lowestAddress(hanoi.addresses);
-  const state = {askAddress: false, offsets: false, openFold: false, refresh: null, map: null};
+  const state = {
+    askAddress: false,
+    offsets: false,
+    openFold: false,
+    refresh: null,
+    go: null,
+    listening: false,
+    map: null,
+  };
   const blockAfter = (d, m) => {
     const k = model.lastMoveOf(d + 1, m);
     return k === 0 ? d : history.got[k];
@@ -344,7 +352,7 @@ function playedStory(run) {
         const x = ((event.clientX - frame.left) * MAP_WIDTH) / frame.width;
         const y = ((event.clientY - frame.top) * mapHeight(n)) / frame.height;
         const call = callAtPoint(n, x, y);
-        location.hash = `#towers/${firstDisplayOfCall(schedule, n, call)}`;
+        state.go?.(firstDisplayOfCall(schedule, n, call) - 1);
       });
       state.map = box;
     }
@@ -417,10 +425,11 @@ function playedStory(run) {
     },
     // Called once the frame is in the page: the map goes into its place and
     // its marker onto the call that shows the display.
-    shown(x, refresh, root) {
-      state.refresh = refresh;
-      if (!state.listening && root) {
-        listen(root);
+    shown(x, page) {
+      state.refresh = page.refresh;
+      state.go = page.go;
+      if (!state.listening) {
+        listen(page.root);
         state.listening = true;
       }
       const slot = document.getElementById('call-map-slot');
