@@ -130,16 +130,26 @@ function treeOrder(a, b) {
   return a.move - b.move;
 }
 
-// How many of `rows`' first rows fold into one line so that at most
-// `limit` lines show: only outer calls that are merely active (no move of
-// theirs in this step, not the call that shows), and never a single one.
+// The rows that fold into one line so that at most `limit` lines show:
+// {start, count}, count 0 when none. Only calls that merely wait in a
+// recursive call fold (none that shows the display, made the move or
+// returned), from the start of the longest run of them, the last of the
+// run kept as the context of the rows after it; never a single row.
 export function foldedRows(rows, limit) {
-  let plain = 0;
-  while (plain < rows.length && rows[plain].active && !rows[plain].made && !rows[plain].shows) {
-    plain++;
+  const waits = r => r.active && !r.made && !r.shows && !r.returned;
+  let best = {start: 0, length: 0};
+  for (let i = 0; i < rows.length;) {
+    let j = i;
+    while (j < rows.length && waits(rows[j])) {
+      j++;
+    }
+    if (j - i > best.length) {
+      best = {start: i, length: j - i};
+    }
+    i = Math.max(j, i + 1);
   }
-  const fold = Math.min(plain, rows.length - limit + 1);
-  return fold >= 2 ? fold : 0;
+  const count = Math.min(best.length - 1, rows.length - limit + 1);
+  return count >= 2 ? {start: best.start, count} : {start: 0, count: 0};
 }
 
 // The innermost call that writes display `at`, whose innermost call is

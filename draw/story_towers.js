@@ -18,7 +18,7 @@ import {esc, towersSvg} from './views.js';
 
 const TOWER = towerName;
 
-// At most this many lines list the calls; outer calls fold into one.
+// At most this many lines list the calls; calls that wait fold into one.
 const CALL_LINES = 9;
 
 export function towersStory(run) {
@@ -183,32 +183,33 @@ function playedStory(run) {
   function callsPanel(x, now) {
     const m = now.moves;
     const rows = stackRows(n, x > 0 ? spot(x - 1).call : null, now.call, m);
-    const fold = state.openFold ? 0 : foldedRows(rows, CALL_LINES);
-    const folding = foldedRows(rows, CALL_LINES);
-    let list = '';
-    if (folding > 0) {
-      list +=
-        `<li class="fold"><button type="button" id="calls-fold" aria-expanded="` +
-        `${state.openFold}">${state.openFold ? 'Fold' : 'Show'} the ${folding} outer calls, ` +
-        `${esc(callText(rows[0].call))} to ${esc(callText(rows[folding - 1].call))}</button></li>`;
+    const fold = foldedRows(rows, CALL_LINES);
+    const item = row => {
+      const kind = [
+        row.active ? 'active' : '',
+        row.returned ? 'returned' : '',
+        row.made ? 'made' : '',
+        row.shows ? 'shows' : '',
+      ]
+        .filter(Boolean)
+        .join(' ');
+      return (
+        `<li class="${kind}" style="--depth:${row.call.depth}" data-move="${row.call.move}">` +
+        `<code>${esc(rowText(row, now, m))}</code></li>`
+      );
+    };
+    let list = rows.map(item);
+    if (fold.count > 0) {
+      const first = rows[fold.start].call;
+      const last = rows[fold.start + fold.count - 1].call;
+      const line =
+        `<li class="fold${state.openFold ? ' open' : ''}" style="--depth:${first.depth}">` +
+        `<button type="button" id="calls-fold" aria-expanded="${state.openFold}">` +
+        `${state.openFold ? 'Fold' : 'Show'} the ${fold.count} calls that wait, ` +
+        `move_tower(${first.disks}, …) to move_tower(${last.disks}, …)</button></li>`;
+      list.splice(fold.start, state.openFold ? 0 : fold.count, line);
     }
-    list += rows
-      .slice(fold)
-      .map(row => {
-        const kind = [
-          row.active ? 'active' : '',
-          row.returned ? 'returned' : '',
-          row.made ? 'made' : '',
-          row.shows ? 'shows' : '',
-        ]
-          .filter(Boolean)
-          .join(' ');
-        return (
-          `<li class="${kind}" style="--depth:${row.call.depth}" data-move="${row.call.move}">` +
-          `<code>${esc(rowText(row, now, m))}</code></li>`
-        );
-      })
-      .join('');
+    list = list.join('');
     const maker = m > 0 ? callOfMove(n, m) : null;
     const made = maker
       ? `Move ${m} was made by the move_head of <code>` +

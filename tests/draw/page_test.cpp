@@ -700,23 +700,28 @@ void check_display(const Frame &frame, const Played &run, std::size_t x, const C
     }
     listed[active.back().first].shows = true;
     std::vector<std::string> rows = split(frame.at("calls"));
+    // Calls that wait may fold into one line, or show with the line that
+    // folds them again above them.
+    std::size_t fold_at = rows.size();
     std::size_t folded = 0;
-    if (!rows.empty() && rows[0].rfind("fold|", 0) == 0) {
-        // Outer calls folded into one line: the ones that merely wait.
-        const std::smatch fold = [&rows] {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].rfind("fold", 0) == 0) {
             std::smatch m;
-            std::regex_search(rows[0], m, std::regex("the ([0-9]+) outer calls"));
-            return m;
-        }();
-        ASSERT_EQ(fold.size(), 2U) << rows[0];
-        folded = std::stoul(fold[1]);
-        rows.erase(rows.begin());
+            ASSERT_TRUE(std::regex_search(rows[i], m, std::regex("the ([0-9]+) calls that wait")))
+                << rows[i];
+            fold_at = i;
+            folded = rows[i].rfind("fold|", 0) == 0 ? std::stoul(m[1]) : 0;
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
     }
     ASSERT_EQ(rows.size() + folded, listed.size()) << frame.at("calls");
     std::size_t r = 0;
+    std::size_t shown_row = 0;
     for (const auto &[path, call] : listed) {
-        if (r < folded) {
-            EXPECT_TRUE(call.active && !call.made && !call.shows) << "folded " << path;
+        if (r >= fold_at && r < fold_at + folded) {
+            EXPECT_TRUE(call.active && !call.made && !call.shows && !call.returned)
+                << "folded " << path;
             ++r;
             continue;
         }
@@ -729,7 +734,7 @@ void check_display(const Frame &frame, const Played &run, std::size_t x, const C
         }
         const std::string expected_start =
             kinds + "|" + std::to_string(call.move) + "|" + call_text(call.call) + " ";
-        const std::string &row = rows[r - folded];
+        const std::string &row = rows[shown_row++];
         EXPECT_EQ(row.rfind(expected_start, 0), 0U) << row << "\nexpected " << expected_start;
         if (call.active) {
             EXPECT_NE(row.find(step_words(call.call.step)), std::string::npos) << row;
@@ -1217,6 +1222,10 @@ TEST(Player, SixteenNodesJumpsAndTimes)
                                         "snap after-repeat2",
                                         "key ArrowLeft",
                                         "snap repeat2-again",
+                                        "click #calls-fold",
+                                        "snap unfolded",
+                                        "key ArrowRight",
+                                        "snap unfolded-next",
                                         "fill #move " + std::to_string(middle),
                                         "key Enter",
                                         "snap move-jump",
@@ -1236,7 +1245,18 @@ TEST(Player, SixteenNodesJumpsAndTimes)
     EXPECT_EQ(shown_part(frames["last-again"]), shown_part(frames["last"]));
     EXPECT_EQ(shown_part(frames["repeat2-again"]), shown_part(frames["repeat2"]));
     EXPECT_EQ(shown_part(frames["home"]), shown_part(frames["first"]));
-    EXPECT_NE(frames["repeat1"]["repeat"], "");
+    EXPECT_EQ(frames["repeat1"]["event"].rfind("The same towers as display ", 0), 0U);
+    // Sixteen calls and more fold their outer ones into one line, which a
+    // click opens; it stays open from display to display.
+    EXPECT_NE(frames["repeat2"]["calls"].find("\nfold|"), std::string::npos)
+        << frames["repeat2"]["calls"];
+    check_display(frames["unfolded"], run, repeats[1], places);
+    check_display(frames["unfolded-next"], run, repeats[1] + 1, places);
+    EXPECT_NE(frames["unfolded"]["calls"].find("\nfold open|"), std::string::npos);
+    for (const char *name : {"unfolded", "unfolded-next"}) {
+        EXPECT_EQ(frames[name]["calls"].find("\nfold|"), std::string::npos) << name;
+        EXPECT_GE(split(frames[name]["calls"]).size(), 16U) << name;
+    }
     // The move field goes to the first display of the state after it.
     std::size_t of_move = 0;
     while (moves_before(run, of_move) < middle) {

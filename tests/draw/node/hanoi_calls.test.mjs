@@ -172,7 +172,7 @@ test('a call encloses exactly the calls made while it is active', () => {
   }
 });
 
-test('the outer calls fold, never the call that shows or made the move', () => {
+test('the calls that wait fold, never one that shows, made the move or returned', () => {
   const row = flags => ({
     active: flags.includes('a'),
     made: flags.includes('m'),
@@ -181,17 +181,21 @@ test('the outer calls fold, never the call that shows or made the move', () => {
   });
   const cases = [
     // Few enough rows: nothing folds.
-    {rows: ['a', 'a', 'as'], limit: 3, fold: 0},
+    {rows: ['a', 'a', 'as'], limit: 3, fold: {start: 0, count: 0}},
     // One row over: folding one row into one line gains nothing.
-    {rows: ['a', 'a', 'a', 'as'], limit: 4, fold: 0},
-    {rows: ['a', 'a', 'a', 'a', 'as'], limit: 4, fold: 2},
-    // The fold stops at the call that made the move, however many rows.
-    {rows: ['a', 'a', 'am', 'a', 'a', 'as'], limit: 2, fold: 2},
-    // Returned calls come after the outer ones and stop it too.
-    {rows: ['a', 'a', 'a', 'r', 'rm', 'as'], limit: 3, fold: 3},
+    {rows: ['a', 'a', 'a', 'as'], limit: 4, fold: {start: 0, count: 0}},
+    {rows: ['a', 'a', 'a', 'as'], limit: 3, fold: {start: 0, count: 2}},
+    // The last waiting call stays, as the caller of the rows after it.
+    {rows: ['a', 'a', 'a', 'a', 'as'], limit: 3, fold: {start: 0, count: 3}},
+    // Only as many as the limit asks.
+    {rows: ['a', 'a', 'a', 'a', 'a', 'as'], limit: 4, fold: {start: 0, count: 3}},
+    // The longest run of waiting calls, after the call that made the move.
+    {rows: ['a', 'am', 'a', 'a', 'a', 'a', 'as'], limit: 3, fold: {start: 2, count: 3}},
+    // Returned calls never fold.
+    {rows: ['a', 'a', 'r', 'r', 'r', 'rm', 'as'], limit: 3, fold: {start: 0, count: 0}},
   ];
   for (const {rows, limit, fold} of cases) {
-    assert.equal(foldedRows(rows.map(row), limit), fold, rows.join(' '));
+    assert.deepEqual(foldedRows(rows.map(row), limit), fold, rows.join(' '));
   }
 });
 
