@@ -16,11 +16,11 @@ import {narrow, noteStory, panel, pre, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
 import {esc, towersSvg} from './views.js';
 
-const TOWER = towerName;
-
 // At most this many lines list the calls; calls that wait fold into one.
 const CALL_LINES = 9;
 
+// The towers' story of the run's data: a note alone when the run drew no
+// list or was too long to play.
 export function towersStory(run) {
   const hanoi = run.hanoi;
   if (hanoi.length === 0) {
@@ -107,15 +107,16 @@ function playedStory(run) {
     return state.offsets ? offsetText(address, lowest) : address;
   };
   const callText = c =>
-    `move_tower(${c.disks}, ${TOWER(c.source)} → ${TOWER(c.destination)}, ` +
-    `spare ${TOWER(c.spare)})`;
+    `move_tower(${c.disks}, ${towerName(c.source)} → ${towerName(c.destination)}, ` +
+    `spare ${towerName(c.spare)})`;
   const moveText = k => {
     const move = moveOf(k);
-    return `move ${k}: ${diskName(move.disk)} from ${TOWER(move.from)} to ${TOWER(move.to)}`;
+    return `move ${k}: ${diskName(move.disk)} from ${towerName(move.from)} to ${towerName(move.to)}`;
   };
 
-  // A display's text as list_hanoi prints it: a row line a place from the
-  // tallest tower's top, each tower's cell or filler, then the footer.
+  // A display's text as list_hanoi prints it: each tower upside down, its
+  // head on the last row line, just above the rule, asterisks in the rows
+  // above a shorter tower; then the rule, the towers' names and the rule.
   const cell = (d, m) =>
     `[${hanoi.addresses[blockAfter(d, m)].padStart(14)}] data: [` +
     `${String(disks[d].data).padStart(4)}] s[${disks[d].tag}]|`;
@@ -142,8 +143,9 @@ function playedStory(run) {
     return {row: rows - 1, from, to: from + cell(last.disk, m).length};
   }
 
-  // Where display x stands: its moves, its innermost call, whether that
-  // call shows it before its move, and the display before's innermost.
+  // Where display x stands: the moves made, the call that shows it (by its
+  // move's number) and its disks, and whether it shows the towers before
+  // its move.
   function spot(x) {
     const at = model.display(x);
     const inner = at.chain[at.chain.length - 1];
@@ -159,16 +161,16 @@ function playedStory(run) {
       const why =
         c.disks === 1
           ? now.before
-            ? `, since ${TOWER(c.destination)} is empty`
-            : `, since ${TOWER(c.source)} has become empty`
+            ? `, since ${towerName(c.destination)} is empty`
+            : `, since ${towerName(c.source)} has become empty`
           : '';
       words.push(`shows the towers ${now.before ? 'before' : 'after'} its move${why}`);
     } else if (row.active) {
       const first = now.call < c.move;
       words.push(
         `in its ${first ? 'first' : 'second'} recursive call: ${c.disks - 1} ` +
-          `disk${c.disks > 2 ? 's' : ''} from ${TOWER(first ? c.source : c.spare)} to ` +
-          `${TOWER(first ? c.spare : c.destination)}`,
+          `disk${c.disks > 2 ? 's' : ''} from ${towerName(first ? c.source : c.spare)} to ` +
+          `${towerName(first ? c.spare : c.destination)}`,
       );
     }
     if (row.made) {
@@ -278,12 +280,12 @@ function playedStory(run) {
         `Move ${m}: move_head takes a block for the copy of ${esc(diskName(move.disk))} ` +
         `with put_at_head(alloc_node_or_exit(…)) and gets ${address(got)}` +
         (reuse === 'freed' ? `, the block that del_head freed at move ${m - 1}` : '') +
-        `; the copy goes on ${TOWER(move.to)}, then del_head frees the old node at ` +
+        `; the copy goes on ${towerName(move.to)}, then del_head frees the old node at ` +
         `${address(freed)}.`;
     }
     const holds = new Map();
     towers.forEach((t, tower) =>
-      t.forEach(d => holds.set(blockAfter(d, m), `${diskName(d)} on ${TOWER(tower)}`)),
+      t.forEach(d => holds.set(blockAfter(d, m), `${diskName(d)} on ${towerName(tower)}`)),
     );
     const rows = hanoi.addresses
       .map((a, block) => {
@@ -382,15 +384,17 @@ function playedStory(run) {
           'own; no disk moved between.';
       } else {
         event =
-          `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${TOWER(last.from)} ` +
-          `to ${TOWER(last.to)}.`;
+          `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${towerName(last.from)} ` +
+          `to ${towerName(last.to)}.`;
       }
       const printed = displayLines(towers, m);
       const mark = last ? cellPlace(towers, last, m) : {row: -1};
       const label =
         `Display ${x + 1} of ${model.displays}. ` +
         towers
-          .map((t, tower) => `${TOWER(tower)}: ${t.length ? t.map(diskName).join(', ') : 'empty'}`)
+          .map(
+            (t, tower) => `${towerName(tower)}: ${t.length ? t.map(diskName).join(', ') : 'empty'}`,
+          )
           .join('. ') +
         '.';
       return {
@@ -452,7 +456,7 @@ function playedStory(run) {
       const m = spot(x).moves;
       const move = moveOf(m);
       const maker = callOfMove(n, m);
-      const towerChoices = [0, 1, 2].map(t => ({key: String(t + 1), label: TOWER(t)}));
+      const towerChoices = [0, 1, 2].map(t => ({key: String(t + 1), label: towerName(t)}));
       let address;
       if (state.askAddress && m >= 2) {
         const got = history.got[m];
@@ -477,7 +481,7 @@ function playedStory(run) {
         choices: towerChoices,
         answer: String(move.to + 1),
         explain:
-          `${diskName(move.disk)} goes from ${TOWER(move.from)} onto ${TOWER(move.to)}, ` +
+          `${diskName(move.disk)} goes from ${towerName(move.from)} onto ${towerName(move.to)}, ` +
           `by the move_head of ${callText(maker)}.`,
         then: address,
       };
@@ -486,7 +490,7 @@ function playedStory(run) {
         choices: towerChoices,
         answer: String(move.from + 1),
         explain:
-          `Move ${m} takes ${diskName(move.disk)}, the top of ${TOWER(move.from)}: ` +
+          `Move ${m} takes ${diskName(move.disk)}, the top of ${towerName(move.from)}: ` +
           (move.disk === 0
             ? 'the smallest disk moves at every odd move, always the same way ' +
               'round the towers.'
