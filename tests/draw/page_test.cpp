@@ -1122,6 +1122,99 @@ TEST(Player, FourNodesStepByStepAndBack)
     EXPECT_EQ(frames["paused"]["playing"], "false");
 }
 
+// The heap panel of four disks: before the first move, the block that no
+// disk holds says where it came from and which copy gets it; the toggle
+// shows every address of the picture and the panel as an offset from the
+// run's lowest block (the printed text stays as printed) and back; the
+// command that replays the run.
+TEST(Player, HeapBlocksOffsetsAndReplay)
+{
+    const fs::path folder = case_folder("player heap");
+    const long long second = second_with_nodes(4);
+    const KeptRun kept = kept_run(second, folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    Frames frames = play(kept.page,
+                         {"open towers/1", "snap start", "open towers/3", "click #address-offsets",
+                          "snap offsets", "click #address-offsets", "snap absolute"},
+                         folder);
+    // The addresses that the run printed, each display's by tag.
+    std::vector<std::map<std::string, std::uint64_t>> at;
+    std::uint64_t lowest = UINT64_MAX;
+    for (const std::string &display : run.displays) {
+        std::vector<ShownTowers> parsed;
+        ASSERT_TRUE(parse_displays(display + "\n", parsed));
+        at.emplace_back();
+        for (const auto &tower : parsed.at(0)) {
+            for (const ShownDisk &disk : tower) {
+                at.back()[disk.tag] = disk.address;
+                lowest = std::min(lowest, disk.address);
+            }
+        }
+    }
+    const auto hex = [](std::uint64_t value) {
+        std::ostringstream out;
+        out << "0x" << std::hex << value;
+        return out.str();
+    };
+    Contents generated = generation(second).list;
+    const bool exchanged = indexed_exchange_sort(generated) > 0;
+    // Display 2 follows move 1, which moved the smallest disk.
+    const std::string first_copy = hex(at[1][run.sorted[0].tag]);
+    std::vector<std::string> blocks = split(frames["start"]["blocks"]);
+    ASSERT_EQ(blocks.size(), run.sorted.size() + 2);
+    EXPECT_EQ(blocks[0], "block|holds");
+    std::size_t free_blocks = 0;
+    for (std::size_t b = 1; b < blocks.size(); ++b) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(blocks[b], m, std::regex("(0x[0-9a-f]+)\\|(.*)")))
+            << blocks[b];
+        const auto disk = std::find_if(run.sorted.begin(), run.sorted.end(), [&](const Disk &d) {
+            return hex(at[0][d.tag]) == m[1].str();
+        });
+        if (disk != run.sorted.end()) {
+            EXPECT_EQ(m[2].str(), std::to_string(disk->data) + " " + disk->tag + " on Tower 1");
+            continue;
+        }
+        ++free_blocks;
+        EXPECT_EQ(m[1].str(), first_copy);
+        EXPECT_EQ(m[2].str(), exchanged ? "no disk yet: the sort's swap took its scratch node here "
+                                          "and freed it; malloc hands it back for move 1's copy"
+                                        : "no disk yet: malloc hands it out for move 1's copy");
+    }
+    EXPECT_EQ(free_blocks, 1U);
+    // Offsets in the picture, the table and the sentence; the text as
+    // printed.
+    const Frame &offsets = frames["offsets"];
+    EXPECT_EQ(offsets.at("lines"), run.displays[2]);
+    for (const std::string &line : split(offsets.at("disks"))) {
+        const std::vector<std::string> f = split(line, '|');
+        ASSERT_EQ(f.size(), 6U) << line;
+        const std::string tag = f[4].substr(f[4].find(' ') + 1);
+        std::ostringstream offset;
+        offset << "+0x" << std::hex << at[2][tag] - lowest;
+        EXPECT_EQ(f[5], offset.str()) << line;
+    }
+    for (const std::string &block : split(offsets.at("blocks"))) {
+        EXPECT_TRUE(block == "block|holds" || block.rfind("+0x", 0) == 0) << block;
+    }
+    EXPECT_EQ(std::regex_search(offsets.at("heap"), std::regex("(^|[^+])0x")), false)
+        << offsets.at("heap");
+    EXPECT_NE(offsets.at("heap").find("gets +0x"), std::string::npos) << offsets.at("heap");
+    // And back: every address as printed.
+    const Frame &absolute = frames["absolute"];
+    for (const std::string &line : split(absolute.at("disks"))) {
+        const std::vector<std::string> f = split(line, '|');
+        ASSERT_EQ(f.size(), 6U) << line;
+        EXPECT_EQ(f[5], hex(at[2][f[4].substr(f[4].find(' ') + 1)])) << line;
+    }
+    const std::string replay = absolute.at("replay");
+    for (const std::string &command : {"linked-demos draw --at " + std::to_string(second),
+                                       "make draw AT=" + std::to_string(second)}) {
+        EXPECT_NE(replay.find(command), std::string::npos) << replay;
+    }
+    EXPECT_NE(replay.find("the address space is laid out anew each run"), std::string::npos);
+}
+
 // Five disks: every display in turn, each against the program's text and
 // the tests' model of the recursion (the calls listed, the call that made
 // the last move even once it returned, the code marked); the picture's

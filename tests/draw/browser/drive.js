@@ -103,7 +103,10 @@ async function snapshot(page) {
       replay: text('replay'),
       active: [...document.querySelectorAll('#code .active')].map(l => l.dataset.line).join(' '),
       heap: text('heap'),
-      blocks: [...document.querySelectorAll('#blocks tr')].map(tr => tr.textContent).join('\n'),
+      // The heap's blocks, a row a line, its cells apart.
+      blocks: [...document.querySelectorAll('#blocks tr')]
+        .map(tr => [...tr.children].map(cell => cell.textContent).join('|'))
+        .join('\n'),
       disks: [...document.querySelectorAll('#picture g.disk')]
         .map(g => {
           const box = g.querySelector('rect').getBoundingClientRect();
