@@ -2,10 +2,12 @@
 # The player page of make draw, timed in headless Chromium: the page of a
 # 16-node run (65,790 displays) drawn by the bench build's linked-demos, its
 # load from the navigation's start until the player is ready, and a step
-# forward, a step back and a jump (End and Home by turns, and the address's
-# # part), each from the key's event to the start of the frame that shows
-# its result, with the page's own drawing time beside; the medians and the
-# largest are printed, and the folder's size at 12 and 16 nodes. The browser
+# forward, a step back and a jump (End and Home by turns), each from the
+# key's event to the end of the painted frame that shows its result (its
+# style, layout and paint done), against a trivial page's steps timed the
+# same way by turns with them; the medians and 95th percentiles are
+# printed, with their ratios to the trivial page's, and the folder's size
+# at 4, 12 and 16 nodes. The browser
 # is driven by tests/draw/browser/drive.js (node and the npm package
 # playwright-core, which scripts/prerequisites installs). A benchmark: the
 # figures are printed, not checked.
@@ -23,7 +25,7 @@ drive=$here/../tests/draw/browser/drive.js
 work=$(mktemp -d "${TMPDIR:-/tmp}/player-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-for nodes in 12 16; do
+for nodes in 4 12 16; do
   "$build/bin/linked-demos" draw --nodes "$nodes" --out "$work/draw-$nodes" >/dev/null
   bytes=$(du -sb "$work/draw-$nodes" | cut -f1)
   printf 'player: the folder of a %s-node run: %s bytes (%s KiB)\n' "$nodes" "$bytes" \
@@ -31,17 +33,22 @@ for nodes in 12 16; do
 done
 
 if [ "$smoke" = yes ]; then
-  opens=1 steps=5 jumps=2
+  rounds=1 opens=1 steps=3 jumps=2
 else
-  opens=7 steps=60 jumps=20
+  rounds=6 opens=7 steps=15 jumps=6
 fi
+# The player's steps and the trivial page's by turns, round after round,
+# so that both see the same load.
 actions=$work/actions.txt
 : >"$actions"
 for ((i = 0; i < opens; i++)); do
   printf 'open towers/32768\n' >>"$actions"
 done
-printf '%s\n' "time forward ArrowRight $steps" "time back ArrowLeft $steps" \
-  "time jump End,Home $jumps" >>"$actions"
+for ((r = 1; r <= rounds; r++)); do
+  printf '%s\n' "open towers/32768" "time forward-$r ArrowRight $steps" \
+    "time back-$r ArrowLeft $steps" "time jump-$r End,Home $jumps" trivial \
+    "time trivial-$r ArrowRight $steps" >>"$actions"
+done
 node "$drive" "$work/draw-16/index.html" "$actions" "$work/times.txt"
 
 # The last value of NAME's FIELD in drive.js's records.
@@ -49,11 +56,27 @@ field() {
   awk -F'\t' -v name="$1" -v field="$2" '$1 == name && $2 == field { value = $3 }
     END { print value }' "$work/times.txt"
 }
+# Every key to paint time of the rounds of NAME, one a line, sorted.
+pooled() {
+  awk -F'\t' -v name="$1" 'index($1, name "-") == 1 && $2 == "keyToPaint ms" {
+    n = split($3, v, " "); for (i = 1; i <= n; i++) print v[i] }' "$work/times.txt" | sort -n
+}
+# The median and the 95th percentile of the sorted values on standard input.
+quantiles() {
+  awk '{ v[NR] = $1 } END { m = v[int(NR * 0.5) + 1]; p = v[int(NR * 0.95) + 1];
+    if (p == "") p = v[NR]; printf "%s %s %d\n", m, p, NR }'
+}
 loads=$(field open 'loads ms')
 median=$(tr ' ' '\n' <<<"$loads" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-printf 'player: 16-node page, load: %s ms median of %s opens (%s)\n' "$median" "$opens" "$loads"
+printf 'player: 16-node page, load: %s ms median of %s opens (%s)\n' "$median" \
+  "$(wc -w <<<"$loads")" "$loads"
+read -r base_median base_p95 base_count < <(pooled trivial | quantiles)
+printf 'player: trivial page, key to painted frame: %s ms median, %s ms 95th percentile of %s\n' \
+  "$base_median" "$base_p95" "$base_count"
 for name in forward back jump; do
-  printf 'player: 16-node page, %s: %s ms median, %s ms largest, key to frame (drawing %s ms median)\n' \
-    "$name" "$(field "$name" 'keyToFrame median ms')" "$(field "$name" 'keyToFrame max ms')" \
-    "$(field "$name" 'render median ms')"
+  read -r median p95 count < <(pooled "$name" | quantiles)
+  printf 'player: 16-node page, %s: key to painted frame %s ms median, %s ms 95th percentile of %s;' \
+    "$name" "$median" "$p95" "$count"
+  awk -v m="$median" -v p="$p95" -v bm="$base_median" -v bp="$base_p95" 'BEGIN {
+    printf " %.2f and %.2f times the trivial page'"'"'s (%+.2f ms at the median)\n", m / bm, p / bp, m - bm }'
 done

@@ -10,7 +10,7 @@ function $(id) {
 }
 
 export function startPlayer(run, stories, first) {
-  const state = {story: stories[2], index: 0, timer: null, speed: 3, keyAt: null};
+  const state = {story: stories[2], index: 0, timer: null, speed: 3};
   const byName = new Map(stories.map(s => [s.name, s]));
 
   function show(story, index) {
@@ -46,7 +46,7 @@ export function startPlayer(run, stories, first) {
     $('move-jump').hidden = !story.model;
     if (story.model) {
       $('move').max = story.model.moves;
-      $('move').value = story.model.display(state.index).moves;
+      $('move').value = story.model.display(state.index + 1).moves;
     }
     const hash = `#${story.name}/${state.index + 1}`;
     if (location.hash !== hash) {
@@ -54,14 +54,6 @@ export function startPlayer(run, stories, first) {
     }
     document.body.dataset.renderMs = (performance.now() - started).toFixed(2);
     document.body.dataset.frame = hash;
-    // From the key press to the start of the frame that shows its result.
-    if (state.keyAt !== null) {
-      const pressed = state.keyAt;
-      state.keyAt = null;
-      requestAnimationFrame(() => {
-        document.body.dataset.keyToFrameMs = (performance.now() - pressed).toFixed(2);
-      });
-    }
   }
 
   function step(by) {
@@ -133,17 +125,15 @@ export function startPlayer(run, stories, first) {
   $('speed').addEventListener('input', () => setSpeed(Number($('speed').value)));
   $('jump-form').addEventListener('submit', event => {
     event.preventDefault();
-    state.keyAt = event.timeStamp;
     play(false);
     show(state.story, Number($('jump').value) - 1);
   });
   $('move-form').addEventListener('submit', event => {
     event.preventDefault();
-    state.keyAt = event.timeStamp;
     play(false);
     if (state.story.model) {
       const m = Math.max(0, Math.min(state.story.model.moves, Number($('move').value)));
-      show(state.story, state.story.model.displayOfMove(m));
+      show(state.story, state.story.model.displayOfMove(m) - 1);
     }
   });
   window.addEventListener('hashchange', fromHash);
@@ -186,7 +176,6 @@ export function startPlayer(run, stories, first) {
         return;
       }
       event.preventDefault();
-      state.keyAt = event.timeStamp;
       keys[event.key]();
     }
   });

@@ -234,9 +234,7 @@ bool parse_script(const std::string &file, const std::string &text, Script &scri
                 words >> kind;
             }
             words >> name;
-            name = name.substr(
-                0, static_cast<std::size_t>(
-                       std::find_if_not(name.begin(), name.end(), identifier_char) - name.begin()));
+            name.erase(std::find_if_not(name.begin(), name.end(), identifier_char), name.end());
             if (rest.empty() || rest[0] != ' ' ||
                 (kind != "function" && kind != "const" && kind != "let" && kind != "class") ||
                 name.empty()) {

@@ -1,5 +1,7 @@
 // The page: the player's template (draw/player.html) with its style and
 // scripts, and the run as the data that the scripts play.
+#include "display_format.h"
+#include "hanoi_schedule.h"
 #include "page_assets.h"
 #include "pictures.h"
 
@@ -92,6 +94,36 @@ std::string move_digits(const PlayedRun &run, int &width)
     return out;
 }
 
+// The pieces of a display's text that the page puts together.
+std::string format_json()
+{
+    return "{\"filler\":" + json_string(kFiller) + ",\"rule\":" + json_string(kFooterRule) +
+           ",\"title\":" + json_string(kTitleLine) + ",\n\"cellOpen\":" + json_string(kCellOpen) +
+           ",\"dataLabel\":" + json_string(kDataLabel) + ",\"tagLabel\":" + json_string(kTagLabel) +
+           ",\"cellClose\":" + json_string(kCellClose) +
+           ",\"addressWidth\":" + std::to_string(kAddressWidth) +
+           ",\"valueWidth\":" + std::to_string(kValueWidth) + "}";
+}
+
+// The schedule of a run of `disks` disks: for each k from 0 to `disks`,
+// the displays that a call of k disks shows in each of its eight cases.
+std::string schedule_json(int disks)
+{
+    const Schedule schedule = make_schedule(disks);
+    std::string out = "[";
+    for (std::size_t k = 0; k < schedule.shows.size(); ++k) {
+        out += k > 0 ? ",\n[" : "[";
+        for (std::size_t c = 0; c < schedule.shows[k].size(); ++c) {
+            if (c > 0) {
+                out += ',';
+            }
+            out += std::to_string(schedule.shows[k][c]);
+        }
+        out += "]";
+    }
+    return out + "]";
+}
+
 std::string hanoi_json(const PageRun &run)
 {
     const HanoiLists &lists = run.lists;
@@ -108,6 +140,8 @@ std::string hanoi_json(const PageRun &run)
         out += step.exchanged ? ",1]" : ",0]";
     }
     out += "],\n\"played\":" + std::string(run.played ? "true" : "false");
+    out += ",\"displayCount\":" +
+           json_string(display_count_text(static_cast<int>(lists.sorted.size())));
     if (run.played) {
         std::vector<std::string> addresses;
         for (const std::uint64_t address : run.displays.addresses) {
@@ -116,6 +150,8 @@ std::string hanoi_json(const PageRun &run)
         int width = 1;
         const std::string moves = move_digits(run.displays, width);
         out += ",\"displays\":" + std::to_string(run.displays.displays) +
+               ",\n\"format\":" + format_json() +
+               ",\n\"schedule\":" + schedule_json(static_cast<int>(lists.sorted.size())) +
                ",\n\"addresses\":" + texts(addresses) +
                ",\n\"moveDigits\":" + json_string(kDigits) +
                ",\"moveWidth\":" + std::to_string(width) + ",\n\"moves\":" + json_string(moves);

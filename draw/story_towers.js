@@ -10,8 +10,9 @@
 
 import {callAtPoint, callTreeSvg, MAP_WIDTH, mapHeight, markerAttributes} from './call_tree.js';
 import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
+import {cellText, displayLines} from './display_text.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
-import {hanoiModel, makeDisplayCounter} from './hanoi_model.js';
+import {hanoiModel} from './hanoi_model.js';
 import {narrow, noteStory, panel, pre, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
 import {esc, towersSvg} from './views.js';
@@ -29,11 +30,9 @@ export function towersStory(run) {
     ]);
   }
   if (!hanoi.played) {
-    const m = Math.ceil(hanoi.length / 2);
-    const displays = (2n ** BigInt(hanoi.length) + 2n ** BigInt(m) - 2n).toLocaleString('en');
     return noteStory(
       'towers',
-      `This run of ${hanoi.length} nodes writes ${displays} ` +
+      `This run of ${hanoi.length} nodes writes ${grouped(hanoi.displayCount)} ` +
         `tower displays; the player plays runs of at most ${hanoi.limit} nodes, so only the ` +
         'lists and the sort are shown and list_hanoi was stopped after its sorted list.',
       [],
@@ -51,34 +50,16 @@ function codeOf(run, name) {
   return piece;
 }
 
-// The displays that a call of k disks writes, by the case of its towers
-// (bits 1, 2, 4: its source, destination, spare hold no disk but its own).
-function scheduleOf(n) {
-  const count = makeDisplayCounter();
-  const shows = [[0, 0, 0, 0, 0, 0, 0, 0]];
-  for (let k = 1; k <= n; k++) {
-    shows.push([0, 1, 2, 3, 4, 5, 6, 7].map(b => count(k, (b & 1) > 0, (b & 2) > 0, (b & 4) > 0)));
-  }
-  return shows;
-}
-
-// The story of a run that the page plays. The model numbers disks from 1,
-// the story by rank from 0 (disk 0 the smallest, the sorted list's head,
-// whose node is the run's block 0).
+// The story of a run that the page plays. Disk d's node in the sorted list
+// is the run's block d.
 function playedStory(run) {
   const hanoi = run.hanoi;
   const code = {moveTower: codeOf(run, 'move_tower'), moveHead: codeOf(run, 'move_head')};
   const n = hanoi.length;
-  const model = hanoiModel(n);
-  const schedule = scheduleOf(n);
+  const schedule = hanoi.schedule;
+  const model = hanoiModel(n, schedule);
   const places = placeTowerCode(code.moveTower, code.moveHead);
   const disks = hanoi.sorted.map(node => ({data: node.data, tag: node.tag}));
-  const rank = d => d - 1;
-  const stateAfter = m => model.stateAfter(m).map(t => t.map(rank));
-  const moveOf = k => {
-    const move = model.move(k);
-    return {disk: rank(move.disk), from: move.from, to: move.to};
-  };
   const copyBlock = k =>
     base64Number(hanoi.moves.substr((k - 1) * hanoi.moveWidth, hanoi.moveWidth), hanoi.moveDigits);
   const diskName = d => `${disks[d].data} ${disks[d].tag}`;
@@ -99,7 +80,7 @@ function playedStory(run) {
     map: null,
   };
   const blockAfter = (d, m) => {
-    const k = model.lastMoveOf(d + 1, m);
+    const k = model.lastMoveOf(d, m);
     return k === 0 ? d : history.got[k];
   };
   const shown = block => {
@@ -110,35 +91,20 @@ function playedStory(run) {
     `move_tower(${c.disks}, ${towerName(c.source)} → ${towerName(c.destination)}, ` +
     `spare ${towerName(c.spare)})`;
   const moveText = k => {
-    const move = moveOf(k);
+    const move = model.move(k);
     return `move ${k}: ${diskName(move.disk)} from ${towerName(move.from)} to ${towerName(move.to)}`;
   };
 
-  // A display's text as list_hanoi prints it: each tower upside down, its
-  // head on the last row line, just above the rule, asterisks in the rows
-  // above a shorter tower; then the rule, the towers' names and the rule.
+  // A display's text as list_hanoi printed it, and where the moved disk's
+  // cell stands in it: the tower's head is on the last row line, just
+  // above the rule.
   const cell = (d, m) =>
-    `[${hanoi.addresses[blockAfter(d, m)].padStart(14)}] data: [` +
-    `${String(disks[d].data).padStart(4)}] s[${disks[d].tag}]|`;
-  const FILLER = '*'.repeat(33) + '|';
-  const RULE = '-'.repeat(106);
-  const TITLE = [1, 2, 3].map(t => `Tower ${t}`.padEnd(34) + '|').join('');
-  const rowCell = (towers, t, r, m) => (towers[t].length >= r ? cell(towers[t][r - 1], m) : FILLER);
-  function displayLines(towers, m) {
-    const rows = Math.max(...towers.map(t => t.length));
-    const lines = [];
-    for (let r = rows; r >= 1; r--) {
-      lines.push([0, 1, 2].map(t => rowCell(towers, t, r, m)).join(''));
-    }
-    return [...lines, RULE, TITLE, RULE, ''];
-  }
-  // Where the moved disk's cell stands in that text: the tower's head is
-  // on the last row line, just above the rule.
+    cellText(hanoi.format, hanoi.addresses[blockAfter(d, m)], disks[d].data, disks[d].tag);
   function cellPlace(towers, last, m) {
     const rows = Math.max(...towers.map(t => t.length));
     let from = 0;
     for (let t = 0; t < last.to; t++) {
-      from += rowCell(towers, t, 1, m).length;
+      from += towers[t].length > 0 ? cell(towers[t][0], m).length : hanoi.format.filler.length;
     }
     return {row: rows - 1, from, to: from + cell(last.disk, m).length};
   }
@@ -147,12 +113,12 @@ function playedStory(run) {
   // move's number) and its disks, and whether it shows the towers before
   // its move.
   function spot(x) {
-    const at = model.display(x);
+    const at = model.display(x + 1);
     const inner = at.chain[at.chain.length - 1];
     const before = inner.step === 'before';
     return {moves: at.moves, before, call: showingCall(at.moves, before), disks: inner.n};
   }
-  const isRepeat = x => x > 0 && model.display(x - 1).moves === model.display(x).moves;
+  const isRepeat = x => x > 0 && model.display(x).moves === model.display(x + 1).moves;
 
   function rowText(row, now, m) {
     const c = row.call;
@@ -264,7 +230,7 @@ function playedStory(run) {
 
   function heapPanel(x, now, repeat) {
     const m = now.moves;
-    const towers = stateAfter(m);
+    const towers = model.stateAfter(m);
     const address = block => `<code class="address">${esc(shown(block))}</code>`;
     let words;
     if (m === 0) {
@@ -272,7 +238,7 @@ function playedStory(run) {
     } else if (repeat) {
       words = `No move since display ${x}: every block holds what it held there.`;
     } else {
-      const move = moveOf(m);
+      const move = model.move(m);
       const got = history.got[m];
       const freed = history.freed[m];
       const reuse = copyBlockAnswer(history, m);
@@ -371,8 +337,8 @@ function playedStory(run) {
       const now = spot(x);
       const m = now.moves;
       const repeat = isRepeat(x);
-      const towers = stateAfter(m);
-      const last = m > 0 && !repeat ? moveOf(m) : null;
+      const towers = model.stateAfter(m);
+      const last = m > 0 && !repeat ? model.move(m) : null;
       let event;
       if (m === 0) {
         event = 'No move yet: every disk on Tower 1.';
@@ -387,7 +353,7 @@ function playedStory(run) {
           `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${towerName(last.from)} ` +
           `to ${towerName(last.to)}.`;
       }
-      const printed = displayLines(towers, m);
+      const printed = displayLines(hanoi.format, towers, d => cell(d, m));
       const mark = last ? cellPlace(towers, last, m) : {row: -1};
       const label =
         `Display ${x + 1} of ${model.displays}. ` +
@@ -401,12 +367,12 @@ function playedStory(run) {
         event,
         repeat: '',
         picture: towersSvg(
-          towers.map(t => t.map(d => d + 1)),
-          [null, ...disks],
-          d => shown(blockAfter(d - 1, m)),
+          towers,
+          disks,
+          d => shown(blockAfter(d, m)),
           last ? last.from : -1,
           last ? last.to : -1,
-          last ? last.disk + 1 : 0,
+          last ? last.disk : -1,
           n,
           label,
           narrow(),
@@ -454,7 +420,7 @@ function playedStory(run) {
         return null;
       }
       const m = spot(x).moves;
-      const move = moveOf(m);
+      const move = model.move(m);
       const maker = callOfMove(n, m);
       const towerChoices = [0, 1, 2].map(t => ({key: String(t + 1), label: towerName(t)}));
       let address;
@@ -499,6 +465,11 @@ function playedStory(run) {
       };
     },
   };
+}
+
+// A count's decimal digits in groups of three: 65,790.
+function grouped(count) {
+  return count.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 }
 
 // The number that `digits` write in base 64, most significant first, each

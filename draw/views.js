@@ -71,17 +71,19 @@ export function listSvg(nodes, contents, marks, notes, label) {
   return out + '</svg>';
 }
 
-// The three towers: each disk as wide as its value, its value and tag on
-// it and its node's address under it; `from` and `to` mark the last move's
-// towers and `moved` its disk. `disks[d]` is {data, tag}, `addressOf(d)` the
-// address of disk d's node. `stacked` puts the towers one under the other,
-// for a narrow screen.
+// The three towers: each disk wide enough for its value and tag, written
+// on it, and its node's address under it, and wider by its value's size
+// against the run's largest; `from` and `to` mark the last move's towers
+// and `moved` its disk (-1 for none). `towers[t]` lists tower t's disks,
+// top first, each a rank from 0; `disks[d]` is disk d's {data, tag},
+// `addressOf(d)` the address of its node. `stacked` puts the towers one
+// under the other, for a narrow screen.
 export function towersSvg(towers, disks, addressOf, from, to, moved, n, label, stacked) {
   const columnW = 420;
   const diskH = 34;
   const top = 30;
   const towerH = top + Math.max(n, 1) * diskH + 50;
-  const widest = Math.max(1, ...disks.slice(1).map(d => Math.abs(d.data)));
+  const widest = Math.max(1, ...disks.map(d => Math.abs(d.data)));
   const labelW = 110;
   let out = svgOpen(
     stacked ? columnW : 3 * columnW,

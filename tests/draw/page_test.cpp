@@ -1362,8 +1362,8 @@ TEST(Player, SixteenNodesJumpsAndTimes)
           << frames["open"]["load ms"] << " ms";
     for (const char *name : {"step", "back", "end", "home"}) {
         const std::string timed = std::string("timed-") + name;
-        times << "; " << name << ": key to frame " << frames[timed]["keyToFrame median ms"]
-              << " ms median, " << frames[timed]["keyToFrame max ms"] << " largest (drawing "
+        times << "; " << name << ": key to painted frame " << frames[timed]["keyToPaint median ms"]
+              << " ms median, " << frames[timed]["keyToPaint max ms"] << " largest (drawing "
               << frames[timed]["render median ms"] << ", with the protocol's round trip "
               << frames[timed]["step median ms"] << ")";
     }

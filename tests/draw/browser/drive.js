@@ -20,14 +20,18 @@
 //   snap NAME            records the frame's fields under NAME
 //   shot FILE            saves a screenshot of the whole page into FILE, the
 //                        rest of the line (blanks included)
+//   trivial              opens a page of one line that each key changes,
+//                        whose times are the floor of the player's
 //   time NAME KEYS COUNT presses KEYS (one, or several by turns: End,Home)
-//                        COUNT times; records under NAME the
-//                        median and largest of: the time from the press
+//                        COUNT times; records under NAME the median, 95th
+//                        percentile and largest of: the time from the press
 //                        until the frame changed, seen from here ("step",
 //                        with the protocol's round trips), the page's own
-//                        drawing of the frame ("render"), and the page's
-//                        time from the key event to the start of the frame
-//                        that shows it ("keyToFrame")
+//                        drawing of the frame ("render", the player's
+//                        only), and the time from the key event to the end
+//                        of the painted frame that shows it, its style,
+//                        layout and paint done ("keyToPaint"); and every
+//                        keyToPaint time ("keyToPaint ms")
 // The browser is the chromium found on PATH, with a fresh profile and a
 // short TMPDIR of its own, both removed at the end. Status 0 when every
 // action ran, 1 with the reason on standard error otherwise.
@@ -49,6 +53,12 @@ function onPath(name) {
   }
   return null;
 }
+
+const TRIVIAL_PAGE =
+  '<!DOCTYPE html><title>trivial</title><body><p id="n">0</p><script>' +
+  "let n = 0; document.addEventListener('keydown', () => {" +
+  "document.getElementById('n').textContent = ++n; document.body.dataset.frame = n; });" +
+  'document.body.dataset.ready = 1;</script>';
 
 function escaped(value) {
   return String(value).replace(/\\/g, '\\\\').replace(/\t/g, '\\t').replace(/\n/g, '\\n');
@@ -277,38 +287,69 @@ async function main() {
         record('tabs', 'reached', reached.join('\n'));
       } else if (action === 'shot') {
         await page.screenshot({path: rest.join(' '), fullPage: true});
+      } else if (action === 'trivial') {
+        // A page of one line that a key changes: the floor of a step.
+        await page.goto('data:text/html,' + encodeURIComponent(TRIVIAL_PAGE), {waitUntil: 'load'});
+        await page.waitForFunction(() => document.body.dataset.ready !== undefined);
       } else if (action === 'time') {
         const [name, keys, count] = rest;
-        const took = {step: [], render: [], keyToFrame: []};
+        const took = {step: [], render: [], keyToPaint: []};
         for (let i = 0; i < Number(count); i++) {
           const key = keys.split(',')[i % keys.split(',').length];
           const before = await page.evaluate(() => document.body.dataset.frame);
+          // From the key event to the end of the frame that shows its
+          // result: a callback of that frame, before its style, layout and
+          // paint, posts a message, which is handled once they are done.
           await page.evaluate(() => {
-            delete document.body.dataset.keyToFrameMs;
+            delete document.body.dataset.keyToPaintMs;
+            document.addEventListener(
+              'keydown',
+              event => {
+                const pressed = event.timeStamp;
+                requestAnimationFrame(() => {
+                  const channel = new MessageChannel();
+                  channel.port1.onmessage = () => {
+                    document.body.dataset.keyToPaintMs = String(performance.now() - pressed);
+                  };
+                  channel.port2.postMessage(null);
+                });
+              },
+              {capture: true, once: true},
+            );
           });
           const started = process.hrtime.bigint();
           await page.keyboard.press(key);
           await page.waitForFunction(
             was =>
               document.body.dataset.frame !== was &&
-              document.body.dataset.keyToFrameMs !== undefined,
+              document.body.dataset.keyToPaintMs !== undefined,
             before,
             {polling: 'raf'},
           );
           took.step.push(Number(process.hrtime.bigint() - started) / 1e6);
           const inPage = await page.evaluate(() => [
             document.body.dataset.renderMs,
-            document.body.dataset.keyToFrameMs,
+            document.body.dataset.keyToPaintMs,
           ]);
-          took.render.push(Number(inPage[0]));
-          took.keyToFrame.push(Number(inPage[1]));
+          if (inPage[0] !== undefined) {
+            took.render.push(Number(inPage[0]));
+          }
+          took.keyToPaint.push(Number(inPage[1]));
         }
-        // The median and the largest of each.
+        // The median, the 95th percentile and the largest of each, and
+        // every key to paint time.
         for (const [field, values] of Object.entries(took)) {
+          if (values.length === 0) {
+            continue;
+          }
           const sorted = values.slice().sort((a, b) => a - b);
-          record(name, `${field} median ms`, sorted[Math.floor(sorted.length / 2)].toFixed(2));
+          const at = share =>
+            sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
+          record(name, `${field} median ms`, at(0.5).toFixed(2));
+          record(name, `${field} p95 ms`, at(0.95).toFixed(2));
           record(name, `${field} max ms`, sorted[sorted.length - 1].toFixed(2));
         }
+        record(name, 'keyToPaint ms', took.keyToPaint.map(v => v.toFixed(2)).join(' '));
       } else {
         throw new Error('no action ' + action);
       }

@@ -1,84 +1,73 @@
-// The page's models against oracles computed here: the Hanoi run walked
-// call by call as move_tower makes it, the exchange sort replayed on an
-// array, xor_find's lookups counted.
+// The page's models against oracles: the Hanoi run against the reader's
+// schedule (the suite's schedule_dump, named by SCHEDULE_DUMP), the
+// exchange sort replayed on an array here, xor_find's lookups counted.
 import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
 import {test} from 'node:test';
 
 import {hanoiModel} from '../../../draw/hanoi_model.js';
 import {sortContents} from '../../../draw/sort_model.js';
 import {xorSteps} from '../../../draw/xor_model.js';
 
-// Every display of an n-disk run, walked: the towers' disks, the moves made
-// before it and the chain of calls, each {n, source, destination, spare,
-// step}. Disks are numbered as the model numbers them, 1 the smallest.
-function walkedRun(n) {
-  const towers = [[], [], []];
-  for (let d = n; d >= 1; d--) {
-    towers[0].push(d);
-  }
-  const displays = [];
-  const moves = [];
-  const chain = [];
-  const show = () =>
-    displays.push({
-      moves: moves.length,
-      towers: towers.map(t => t.slice().reverse()),
-      chain: chain.map(c => ({...c})),
-    });
-  const moveDisk = (from, to) => {
-    const disk = towers[from].pop();
-    towers[to].push(disk);
-    moves.push({number: moves.length + 1, disk, from, to});
-  };
-  const call = (k, source, destination, spare) => {
-    const me = {n: k, source, destination, spare, step: ''};
-    chain.push(me);
-    if (k === 1) {
-      if (towers[destination].length === 0) {
-        me.step = 'before';
-        show();
-      }
-      moveDisk(source, destination);
-      if (towers[source].length === 0) {
-        me.step = 'after';
-        show();
-      }
-    } else {
-      me.step = 'first';
-      call(k - 1, source, spare, destination);
-      me.step = 'before';
-      show();
-      moveDisk(source, destination);
-      me.step = 'after';
-      show();
-      me.step = 'second';
-      call(k - 1, spare, destination, source);
-    }
-    chain.pop();
-  };
-  call(n, 0, 2, 1);
-  return {displays, moves};
+// The reader's schedule of an n-disk run and its spots at `displays` (every
+// display when none is given), printed by the suite's schedule_dump.
+function readerSchedule(n, displays = []) {
+  const tool = process.env.SCHEDULE_DUMP;
+  assert.ok(tool, 'SCHEDULE_DUMP names no schedule_dump: run this test through CTest');
+  return JSON.parse(execFileSync(tool, [String(n), ...displays.map(String)], {encoding: 'utf8'}));
 }
 
-test('the Hanoi model gives every display of the walked run, n = 1 to 9', () => {
-  for (let n = 1; n <= 9; n++) {
-    const model = hanoiModel(n);
-    const walked = walkedRun(n);
-    assert.equal(model.displays, walked.displays.length, `displays of ${n} disks`);
-    assert.equal(model.moves, walked.moves.length, `moves of ${n} disks`);
-    walked.displays.forEach((shown, x) => {
-      const at = model.display(x);
-      assert.equal(at.moves, shown.moves, `moves before display ${x + 1} of ${n}`);
-      assert.deepEqual(at.chain, shown.chain, `calls at display ${x + 1} of ${n}`);
-      assert.deepEqual(model.stateAfter(at.moves), shown.towers, `towers at ${x + 1} of ${n}`);
-    });
-    walked.moves.forEach(move => {
-      assert.deepEqual(model.move(move.number), move, `move ${move.number} of ${n}`);
-      // The first display that shows it.
-      const first = walked.displays.findIndex(d => d.moves >= move.number);
-      assert.equal(model.displayOfMove(move.number), first, `display of move ${move.number}`);
-    });
+// The model given the reader's table, held to the reader's spot of every
+// field at each display dumped.
+function checkAgainstReader(n, dump) {
+  const model = hanoiModel(n, dump.schedule);
+  assert.equal(model.displays, dump.displays, `displays of ${n} disks`);
+  assert.equal(model.moves, 2 ** n - 1, `moves of ${n} disks`);
+  for (const spot of dump.spots) {
+    const at = model.display(spot.display);
+    const where = `display ${spot.display} of ${n} disks`;
+    assert.equal(at.moves, spot.moves, `moves before ${where}`);
+    assert.deepEqual(
+      at.chain.map(c => ({
+        disks: c.n,
+        source: c.source,
+        destination: c.destination,
+        spare: c.spare,
+        place: c.step,
+      })),
+      spot.calls,
+      `calls at ${where}`,
+    );
+    assert.deepEqual(model.stateAfter(at.moves), spot.towers, `towers at ${where}`);
+    assert.deepEqual(at.moves > 0 ? model.move(at.moves) : null, spot.move, `move at ${where}`);
+    // The first display after the last move's is this one when it is the
+    // first of its moves.
+    const first = model.displayOfMove(at.moves);
+    assert.ok(first <= spot.display && model.display(first).moves === at.moves, where);
+    if (first > 1) {
+      assert.ok(model.display(first - 1).moves < at.moves, where);
+    }
   }
+}
+
+test('the Hanoi model gives every display as the reader places it, n = 1 to 10', () => {
+  for (let n = 1; n <= 10; n++) {
+    checkAgainstReader(n, readerSchedule(n));
+  }
+});
+
+test('the Hanoi model gives chosen displays of 16 disks as the reader places them', () => {
+  const displays = 2 ** 16 + 2 ** 8 - 2;
+  // The ends, both sides of the largest disk's move, and a stride through
+  // the run that falls in every call's first and second half.
+  const chosen = [1, 2, 3, 4, 255, 256, 257, displays - 1, displays];
+  for (let x = 32700; x <= 32900; x++) {
+    chosen.push(x);
+  }
+  for (let x = 5; x < displays; x += 997) {
+    chosen.push(x);
+  }
+  checkAgainstReader(16, readerSchedule(16, chosen));
 });
 
 test('the sort replayed holds each position after each comparison', () => {

@@ -8,6 +8,7 @@ import {readFileSync} from 'node:fs';
 import {test} from 'node:test';
 
 import {towersStory} from '../../../draw/story_towers.js';
+import {schedule} from './schedule.mjs';
 
 const DIGITS = '0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz-_';
 
@@ -77,7 +78,7 @@ function runData(n, played) {
       sorted: [...Array(n).keys()].map(d => ({data: 10 + d, tag: 'ABCDEFGHI', self: address(d)})),
       sort: [[0, 1, 1]],
       played: true,
-      displays: played.displays.length,
+      schedule: schedule(n),
       addresses: [...Array(played.blocks).keys()].map(address),
       moveWidth: 1,
       moveDigits: DIGITS,
