@@ -50,6 +50,15 @@ export function startPlayer(run, stories, first) {
     $('frame-repeat').hidden = !frame.repeat;
     $('picture').innerHTML = frame.picture;
     $('panels').innerHTML = frame.panels;
+    // A story may finish its frame once it is in the page: its panels'
+    // own clicks draw the frame again or go to another.
+    if (story.shown) {
+      story.shown(state.index, {
+        root: $('panels'),
+        refresh: () => show(state.story, state.index),
+        go: index => jump(story, index),
+      });
+    }
     for (const code of document.querySelectorAll('#panels pre.code')) {
       const runs = code.querySelector('.runs');
       if (runs) {
