@@ -10,6 +10,7 @@
 
 import {callAtPoint, callTreeSvg, MAP_WIDTH, mapHeight, markerAttributes} from './call_tree.js';
 import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
+import {codePanel, piecesOf} from './code.js';
 import {cellText, displayLines} from './display_text.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
 import {hanoiModel} from './hanoi_model.js';
@@ -41,24 +42,15 @@ export function towersStory(run) {
   return playedStory(run);
 }
 
-// The code of `name` in list_hanoi/func.cpp, as the drawer took it.
-function codeOf(run, name) {
-  const piece = run.code.find(p => p.file === 'list_hanoi/func.cpp' && p.name === name);
-  if (!piece) {
-    throw new Error(`the page holds no code of ${name}`);
-  }
-  return piece;
-}
-
 // The story of a run that the page plays. Disk d's node in the sorted list
 // is the run's block d.
 function playedStory(run) {
   const hanoi = run.hanoi;
-  const code = {moveTower: codeOf(run, 'move_tower'), moveHead: codeOf(run, 'move_head')};
+  const pieces = piecesOf(run.code, 'list_hanoi/func.cpp', ['move_tower', 'move_head']);
   const n = hanoi.length;
   const schedule = hanoi.schedule;
   const model = hanoiModel(n, schedule);
-  const places = placeTowerCode(code.moveTower, code.moveHead);
+  const places = placeTowerCode(...pieces);
   const disks = hanoi.sorted.map(node => ({data: node.data, tag: node.tag}));
   const copyBlock = k =>
     base64Number(hanoi.moves.substr((k - 1) * hanoi.moveWidth, hanoi.moveWidth), hanoi.moveDigits);
@@ -195,7 +187,7 @@ function playedStory(run) {
     );
   }
 
-  function codePanel(now, repeat) {
+  function sourcePanel(now, repeat) {
     const marks = new Map();
     const path = callPathOf(now.call);
     for (const c of path.slice(0, -1)) {
@@ -207,21 +199,7 @@ function playedStory(run) {
       marks.set(places.free, 'made');
     }
     marks.set(showLine(places, now.disks, now.before), 'runs');
-    const lines = fn =>
-      fn.text
-        .split('\n')
-        .map((line, i) => {
-          const number = fn.firstLine + i;
-          return (
-            `<span class="codeline ${marks.get(number) || ''}" data-line="${number}">` +
-            `<span class="lineno">${number}</span><span class="codetext">${esc(line)}</span></span>`
-          );
-        })
-        .join('');
-    return (
-      `<div id="code">${lines(code.moveTower)}<span class="codegap"></span>` +
-      `${lines(code.moveHead)}</div>`
-    );
+    return codePanel(pieces, marks);
   }
 
   function callPathOf(move) {
@@ -386,11 +364,7 @@ function playedStory(run) {
             'printed',
           ) +
           panel('The calls of move_tower', callsPanel(x, now), 'calls') +
-          panel(
-            `${code.moveTower.file}: ${code.moveTower.name} and ${code.moveHead.name}`,
-            codePanel(now, repeat),
-            'source',
-          ) +
+          sourcePanel(now, repeat) +
           panel('The heap', heapPanel(x, now, repeat), 'memory'),
       };
     },

@@ -1,67 +1,49 @@
 // The lines of move_tower and move_head that the towers' code panel marks,
-// found by what they call. Each function comes as the drawer takes it from
-// its file: {file, name, firstLine, text}, firstLine the file's number of
-// the text's first line. A function whose lines cannot all be placed
-// throws: the page never marks a line that it guessed.
+// found by what they call through the shared code panel's probes. Each
+// function comes as the drawer takes it from its file: {file, name,
+// firstLine, text}. A function whose lines cannot all be placed, or whose
+// calls stand in another order, throws: the page never marks a line that
+// it guessed.
 
-// The code's part of a line: what stands before a // comment.
-function codeOf(line) {
-  const comment = line.indexOf('//');
-  return comment < 0 ? line : line.slice(0, comment);
-}
+import {codeTable} from './code.js';
 
-// The numbers (in the file) of the lines after the definition's that call
-// `callee`.
-function callsOf(fn, callee) {
-  const lines = fn.text.split('\n');
-  const head = lines.findIndex(l => /^\S/.test(l) && codeOf(l).includes(fn.name + '('));
-  if (head < 0) {
-    throw new Error(`${fn.file}: no definition of ${fn.name} in its text`);
-  }
-  const found = [];
-  lines.forEach((line, i) => {
-    if (i > head && codeOf(line).includes(callee + '(')) {
-      found.push(fn.firstLine + i);
-    }
-  });
-  return found;
-}
+// The probes: move_tower's four show_towers calls (a call of one disk's
+// before and after its move, then a longer call's), its two move_head
+// calls (one disk's, a longer call's) and its two recursive calls; the
+// line of move_head that takes the copy's block and the one that frees
+// the old node.
+export const TOWER_PROBES = {
+  shows: {in: 'move_tower', calls: 'show_towers', count: 4},
+  moves: {in: 'move_tower', calls: 'move_head', count: 2},
+  recursions: {in: 'move_tower', calls: 'move_tower', count: 2},
+  alloc: {in: 'move_head', calls: 'alloc_node_or_exit'},
+  free: {in: 'move_head', calls: 'del_head'},
+};
 
-function exactly(fn, callee, count) {
-  const found = callsOf(fn, callee);
-  if (found.length !== count) {
-    throw new Error(
-      `${fn.file}: ${fn.name} calls ${callee} on ${found.length} lines, ` +
-        `not the ${count} that the page marks`,
-    );
-  }
-  return found;
-}
-
-// The marked lines: the four show_towers calls (a call of one disk's before
-// and after its move, then a longer call's), the two move_head calls (one
-// disk's, a longer call's), the two recursive calls, and move_head's line
-// that takes the copy's block and the one that frees the old node.
+// The marked lines by the file's numbers, each named for what it does.
 export function placeTowerCode(moveTower, moveHead) {
-  const [leafBefore, leafAfter, before, after] = exactly(moveTower, 'show_towers', 4);
-  const [leafMove, move] = exactly(moveTower, 'move_head', 2);
-  const [first, second] = exactly(moveTower, moveTower.name, 2);
-  const [alloc] = exactly(moveHead, 'alloc_node_or_exit', 1);
-  const [free] = exactly(moveHead, 'del_head', 1);
-  if (!(
-    leafBefore < leafMove &&
-    leafMove < leafAfter &&
-    leafAfter < first &&
-    first < before &&
-    before < move &&
-    move < after &&
-    after < second
-  )) {
+  const table = codeTable([moveTower, moveHead], TOWER_PROBES);
+  const [leafBefore, leafAfter, before, after] = table.shows;
+  const [leafMove, move] = table.moves;
+  const [first, second] = table.recursions;
+  const order = [leafBefore, leafMove, leafAfter, first, before, move, after, second];
+  if (order.some((line, i) => i > 0 && order[i - 1] >= line)) {
     throw new Error(
-      `${moveTower.file}: ${moveTower.name}'s calls are not in the order ` + 'that the page marks',
+      `${moveTower.file}: ${moveTower.name}'s calls are not in the order that the page marks`,
     );
   }
-  return {leafBefore, leafAfter, before, after, leafMove, move, first, second, alloc, free};
+  return {
+    leafBefore,
+    leafAfter,
+    before,
+    after,
+    leafMove,
+    move,
+    first,
+    second,
+    alloc: table.alloc,
+    free: table.free,
+  };
 }
 
 // The line (in the file) that writes a display: the show_towers of the
@@ -73,7 +55,8 @@ export function showLine(places, disks, beforeItsMove) {
   return beforeItsMove ? places.before : places.after;
 }
 
-// The line at which a call of `disks` disks waits for its recursive call.
+// The line at which a call waits for its first or its second recursive
+// call.
 export function waitLine(places, firstCall) {
   return firstCall ? places.first : places.second;
 }

@@ -4,7 +4,7 @@
 // tests/draw/browser/drive.js). What each frame shows is held against the
 // programs' output and against oracles computed here: the rand draws after
 // srand(T), the classic Hanoi states from the binary formula and the calls
-// found from a move's binary digits, the exchange sort replayed on a vector,
+// of the tests' recursion of move_tower, the exchange sort replayed on a vector,
 // bst_demo's trees built beside.
 //
 // Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
@@ -552,7 +552,7 @@ struct ListedCall {
     bool active = false, returned = false, made = false, shows = false;
 };
 
-// The calls of `chain` (outermost first, as calls_at gives them) by path,
+// The calls of `chain` (outermost first, as the recursion gives them) by path,
 // each with the number of its own move: the run's call makes move 2^(n-1),
 // and a call of k disks' first call makes 2^(k-2) moves less, its second
 // 2^(k-2) more.
@@ -632,7 +632,7 @@ void check_display(const Frame &frame, const Played &run, std::size_t x, const C
     // The move that led here, its towers marked, and its disk's row; at a
     // repeat, no move of its own, nothing marked, the reason in its place.
     const bool repeated = x > 0 && moves_before(run, x - 1) == moves;
-    const std::vector<Call> calls = calls_at(n, at.move, at.after);
+    const std::vector<Call> calls = recursion_show(n, x + 1).calls;
     std::string event = "No move yet: every disk on Tower 1.";
     int from = -1;
     int to = -1;
@@ -654,11 +654,9 @@ void check_display(const Frame &frame, const Played &run, std::size_t x, const C
                 tower_name(to) + ".";
     }
     if (repeated) {
-        const ShownMove was = run.shown[x - 1];
         event = "The same towers as display " + std::to_string(x) + ": " +
-                call_text(calls_at(n, was.move, was.after).back()) +
-                " showed them after its move, and " + call_text(calls.back()) +
-                " shows them before its own; no disk moved between.";
+                call_text(recursion_show(n, x).calls.back()) + " showed them after its move, and " +
+                call_text(calls.back()) + " shows them before its own; no disk moved between.";
         from = to = -1;
     }
     if (from < 0) {
@@ -675,20 +673,19 @@ void check_display(const Frame &frame, const Played &run, std::size_t x, const C
         EXPECT_EQ(split(towers[static_cast<std::size_t>(t)], '|').at(1), "tower " + role)
             << tower_name(t);
     }
-    // The calls listed: the active ones (from the move's binary digits),
+    // The calls listed: the active ones (from the tests' recursion),
     // those of the display before that are no longer active (they
     // returned), and the call that made the last move, in the order of a
     // walk of the call tree.
     std::map<std::string, ListedCall> listed;
     if (x > 0) {
-        const ShownMove was = run.shown[x - 1];
-        for (auto [path, call] : by_path(n, calls_at(n, was.move, was.after))) {
+        for (auto [path, call] : by_path(n, recursion_show(n, x).calls)) {
             call.returned = true;
             listed[path] = call;
         }
     }
     if (moves > 0) {
-        const auto maker = by_path(n, calls_at(n, moves, true));
+        const auto maker = by_path(n, calls_of_move(n, moves));
         for (const auto &[path, call] : maker) {
             listed.emplace(path, call);
         }
@@ -754,7 +751,7 @@ void check_display(const Frame &frame, const Played &run, std::size_t x, const C
     }
     // The call that made the last move, named even after it returned.
     if (moves > 0) {
-        const auto maker = by_path(n, calls_at(n, moves, true)).back().second;
+        const auto maker = by_path(n, calls_of_move(n, moves)).back().second;
         const bool gone = std::none_of(active.begin(), active.end(),
                                        [&](const auto &a) { return a.second.move == maker.move; });
         EXPECT_EQ(frame.at("maker"), "Move " + std::to_string(moves) +
@@ -779,7 +776,7 @@ void check_display(const Frame &frame, const Played &run, std::size_t x, const C
                      std::to_string(places.recursions[calls[c].step == CallStep::First ? 0 : 1]));
     }
     if (moves > 0 && !repeated) {
-        const int maker_disks = calls_at(n, moves, true).back().n;
+        const int maker_disks = calls_of_move(n, moves).back().n;
         marks.insert("made " + std::to_string(places.moves[maker_disks == 1 ? 0 : 1]));
         marks.insert("made " + std::to_string(places.alloc));
         marks.insert("made " + std::to_string(places.free));
@@ -1249,6 +1246,7 @@ TEST(Player, FiveNodesEveryDisplayNamesItsCalls)
     Frames frames = play(kept.page, actions, folder);
     const CodePlaces places = code_places();
     const int n = 5;
+    const std::vector<ModelShow> shows = recursion_shows(n);
     for (std::size_t x = 0; x < count; ++x) {
         const Frame &frame = frames["d" + std::to_string(x + 1)];
         check_display(frame, run, x, places);
@@ -1260,8 +1258,7 @@ TEST(Player, FiveNodesEveryDisplayNamesItsCalls)
         // that shows none, the first after its move.
         std::size_t first = count;
         for (std::size_t x = 0; x < count && first == count; ++x) {
-            for (const auto &[path, call] :
-                 by_path(n, calls_at(n, run.shown[x].move, run.shown[x].after))) {
+            for (const auto &[path, call] : by_path(n, shows[x].calls)) {
                 first = call.move == move ? x : first;
             }
         }
@@ -1679,7 +1676,11 @@ TEST(Player, KeysControlsAndNames)
         EXPECT_EQ(frame.at("announced"),
                   frame.at("repeat").empty() ? frame.at("event") : frame.at("repeat"));
     }
-    EXPECT_NE(frames["repeat"]["repeat"], "") << "display " << repeat + 1 << " repeats";
+    // A repeat's sentence is its reason, in the move sentence's place.
+    EXPECT_EQ(frames["repeat"]["event"].rfind(
+                  "The same towers as display " + std::to_string(repeat) + ": ", 0),
+              0U)
+        << "display " << repeat + 1 << " repeats: " << frames["repeat"]["event"];
     EXPECT_EQ(start.at("tabs"), "tab-xor|in a tablist|false\ntab-sort|in a tablist|false\n"
                                 "tab-towers|in a tablist|true\ntab-bst|in a tablist|false");
     EXPECT_EQ(start.at("speedText"), "4 a second");
