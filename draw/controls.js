@@ -336,7 +336,7 @@ export function startPlayer(run, stories, first) {
   document.addEventListener('click', event => {
     const control =
       event.detail > 0 && event.target.closest
-        ? event.target.closest('button, input[type="range"]')
+        ? event.target.closest('button, input[type="range"], input[type="checkbox"]')
         : null;
     if (control && control === document.activeElement) {
       control.blur();

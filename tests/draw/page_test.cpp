@@ -1602,9 +1602,9 @@ TEST(Player, KeysControlsAndNames)
     std::vector<std::string> actions = {"open towers/" + std::to_string(repeat + 1), "snap repeat",
                                         "open towers/3", "snap start"};
     // Each control clicked, then Space: it plays (and Space pauses again).
-    const std::vector<std::string> clicked = {"tab-towers", "first",   "back",
-                                              "forward",    "last",    "speed",
-                                              "jump-go",    "move-go", "class-mode"};
+    const std::vector<std::string> clicked = {"tab-towers", "first",      "back",    "forward",
+                                              "last",       "speed",      "jump-go", "move-go",
+                                              "class-mode", "ask-address"};
     for (const std::string &control : clicked) {
         actions.insert(actions.end(), {"open towers/3", "key - 3", "click #" + control, "key Space",
                                        "snap click-" + control, "key Space"});
@@ -1689,6 +1689,144 @@ TEST(Player, KeysControlsAndNames)
         const std::string name = line.substr(line.find('|') + 1);
         EXPECT_FALSE(name.empty()) << line;
         EXPECT_TRUE(names.insert(name).second) << "two controls named " << name;
+    }
+}
+
+// Predict mode in the towers of a 5-node run, by the keys alone once the
+// address question is ticked: at one display the from-tower answered
+// right, the to-tower wrong, the copy's block right; at a later one the
+// other way round. The block's answer is held against the addresses that
+// list_hanoi printed: the copy of move m at the display after it, the
+// node that move m - 1 freed at a display before that move.
+TEST(Player, PredictModeInTheTowers)
+{
+    const fs::path folder = case_folder("player towers predict");
+    const KeptRun kept = kept_run(second_with_nodes(5), folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    const std::size_t count = run.shown.size();
+    // The printed top of tower t at the first display of `moves` moves made.
+    const auto top_address = [&](std::size_t moves, int t) {
+        std::size_t x = 0;
+        while (x < count && moves_before(run, x) != moves) {
+            ++x;
+        }
+        std::vector<ShownTowers> parsed;
+        EXPECT_TRUE(x < count && parse_displays(run.displays[x] + "\n", parsed));
+        std::ostringstream address;
+        address << "0x" << std::hex << parsed.at(0).at(static_cast<std::size_t>(t)).front().address;
+        return address.str();
+    };
+    // Move k's towers, from the classic states.
+    const auto towers_of = [&](std::size_t k) {
+        std::pair<int, int> move{-1, -1};
+        for (int t = 0; t < 3; ++t) {
+            const auto i = static_cast<std::size_t>(t);
+            move.first = run.states[k - 1][i].size() > run.states[k][i].size() ? t : move.first;
+            move.second = run.states[k - 1][i].size() < run.states[k][i].size() ? t : move.second;
+        }
+        return move;
+    };
+    // Displays (from 0) that follow a move of number 2 or more: the first,
+    // and the last, of one more disk's run apart.
+    std::vector<std::size_t> asked;
+    for (std::size_t x = 1; x < count; ++x) {
+        if (moves_before(run, x) >= 2 && moves_before(run, x) > moves_before(run, x - 1)) {
+            asked.push_back(x);
+        }
+    }
+    ASSERT_GE(asked.size(), 2U);
+    const std::vector<std::size_t> at = {asked.front(), asked.back()};
+    std::vector<std::string> actions = {"open towers/" + std::to_string(at[0]), "key p",
+                                        "click #ask-address"};
+    struct Expected {
+        std::size_t moves;
+        std::pair<int, int> towers;
+        std::string copy, freed;
+        bool reused;
+    };
+    std::vector<Expected> expected;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const std::size_t m = moves_before(run, at[i]);
+        const Expected e{m, towers_of(m), top_address(m, towers_of(m).second),
+                         top_address(m - 2, towers_of(m - 1).first), false};
+        expected.push_back(e);
+        expected.back().reused = e.copy == e.freed;
+        // At the first display the towers' second answer is the wrong
+        // one, at the second the first answer and the block's.
+        const bool first_right = i == 0;
+        const int from = first_right ? e.towers.first : (e.towers.first + 1) % 3;
+        const int to = first_right ? (e.towers.second + 1) % 3 : e.towers.second;
+        const bool block_right = i == 0;
+        const std::string block = expected.back().reused == block_right ? "r" : "n";
+        const std::string name = "t" + std::to_string(i);
+        if (i > 0) {
+            actions.insert(actions.end(), {"fill #jump " + std::to_string(at[i]), "key Enter"});
+        }
+        actions.insert(actions.end(),
+                       {"key ArrowRight", "snap " + name + "-from",
+                        "key " + std::to_string(from + 1), "snap " + name + "-from-a", "key Enter",
+                        "snap " + name + "-to", "key " + std::to_string(to + 1),
+                        "snap " + name + "-to-a", "key Enter", "snap " + name + "-block",
+                        "key " + block, "snap " + name + "-block-a", "key Enter",
+                        "snap " + name + "-shown"});
+    }
+    Frames frames = play(kept.page, actions, folder);
+    // Score after each answer: right, wrong, right; then wrong, right, wrong.
+    const std::vector<std::string> scores = {"1 right of 1", "1 right of 2", "2 right of 3",
+                                             "2 right of 4", "3 right of 5", "3 right of 6"};
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const std::string name = "t" + std::to_string(i);
+        const std::string m = std::to_string(expected[i].moves);
+        SCOPED_TRACE(name + ": display " + std::to_string(at[i] + 1) + ", move " + m);
+        const std::string held = "#towers/" + std::to_string(at[i]);
+        for (const char *step : {"-from", "-from-a", "-to", "-to-a", "-block", "-block-a"}) {
+            EXPECT_EQ(frames[name + step]["frame"], held) << step << " showed the frame";
+        }
+        EXPECT_EQ(frames[name + "-from"]["prompt"],
+                  "Move " + m + " of 31: from which tower does it take a disk?");
+        EXPECT_NE(frames[name + "-to"]["prompt"].find("onto which tower"), std::string::npos);
+        const std::string right_from = std::to_string(expected[i].towers.first + 1);
+        const std::string right_to = std::to_string(expected[i].towers.second + 1);
+        EXPECT_NE(frames[name + "-from-a"]["choices"].find(right_from + "|Tower " + right_from +
+                                                           "|right|"),
+                  std::string::npos)
+            << frames[name + "-from-a"]["choices"];
+        EXPECT_NE(
+            frames[name + "-to-a"]["choices"].find(right_to + "|Tower " + right_to + "|right|"),
+            std::string::npos)
+            << frames[name + "-to-a"]["choices"];
+        // The block question names the freed node's address as printed,
+        // and the verdict the copy's.
+        EXPECT_NE(frames[name + "-block"]["choices"].find("r|The block move " +
+                                                          std::to_string(expected[i].moves - 1) +
+                                                          " freed, " + expected[i].freed + "|"),
+                  std::string::npos)
+            << frames[name + "-block"]["choices"];
+        const std::string &verdict = frames[name + "-block-a"]["verdict"];
+        EXPECT_EQ(verdict.rfind(i == 0 ? "Right." : "Not so: ", 0), 0U) << verdict;
+        EXPECT_NE(verdict.find("list_hanoi printed the copy at " + expected[i].copy +
+                               " in display " + std::to_string(at[i] + 1)),
+                  std::string::npos)
+            << verdict;
+        // The right block's choice marked right, whichever was given.
+        const std::string right_block = expected[i].reused ? "r|" : "n|";
+        std::size_t marked = 0;
+        for (const std::string &choice : split(frames[name + "-block-a"]["choices"])) {
+            marked += choice.find("|right|") != std::string::npos ? 1 : 0;
+            if (choice.rfind(right_block, 0) == 0) {
+                EXPECT_NE(choice.find("|right|"), std::string::npos) << choice;
+            }
+        }
+        EXPECT_EQ(marked, 1U) << frames[name + "-block-a"]["choices"];
+        for (std::size_t a = 0; a < 3; ++a) {
+            const char *step = a == 0 ? "-from-a" : a == 1 ? "-to-a" : "-block-a";
+            EXPECT_EQ(frames[name + step]["score"], "Score: " + scores[i * 3 + a]) << step;
+        }
+        // The frame revealed once the last answer is seen.
+        EXPECT_EQ(frames[name + "-shown"]["frame"], "#towers/" + std::to_string(at[i] + 1));
+        EXPECT_EQ(frames[name + "-shown"]["event"].rfind("Move " + m + " of 31: ", 0), 0U)
+            << frames[name + "-shown"]["event"];
+        EXPECT_EQ(frames[name + "-shown"]["lines"], run.displays[at[i]]);
     }
 }
 
