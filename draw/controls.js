@@ -63,7 +63,8 @@ export function startPlayer(run, stories, first) {
       const runs = code.querySelector('.runs');
       if (runs) {
         // The marked line into the panel's view, the page left where it is.
-        const top = runs.offsetTop - code.offsetTop;
+        const top =
+          runs.getBoundingClientRect().top - code.getBoundingClientRect().top + code.scrollTop;
         if (top < code.scrollTop || top + runs.offsetHeight > code.scrollTop + code.clientHeight) {
           code.scrollTop = Math.max(0, top - code.clientHeight / 3);
         }

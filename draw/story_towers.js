@@ -388,6 +388,14 @@ function playedStory(run) {
         svg.querySelector('#call-map-path').setAttribute('d', marker.d);
         svg.dataset.call = String(spot(x).call);
       }
+      // Where the list of calls scrolls (class mode), the call that shows
+      // the display into its view.
+      const chain = document.getElementById('chain');
+      const row = chain && chain.querySelector('li.shows');
+      if (row && chain.scrollHeight > chain.clientHeight) {
+        const top = row.getBoundingClientRect().top - chain.getBoundingClientRect().top;
+        chain.scrollTop += top - chain.clientHeight / 2;
+      }
     },
     question(x) {
       if (x === 0 || isRepeat(x)) {

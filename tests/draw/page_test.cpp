@@ -1902,6 +1902,12 @@ TEST(Player, AddressClassModeAndNarrowScreens)
         EXPECT_GE(left, 0) << part;
         EXPECT_LE(right, 1280) << part;
     }
+    // The line that wrote the display in the code's view, which scrolls
+    // within the first screen.
+    const auto code = box("class", "code");
+    const auto marked = box("class", "marked");
+    EXPECT_GE(marked[0], code[0]) << "the marked line above the code's view";
+    EXPECT_LE(marked[1], code[1]) << "the marked line below the code's view";
     EXPECT_EQ(frames["class"]["scrollWidth"], "1280");
     const auto picture = box("phone", "picture");
     EXPECT_LT(picture[0], 844) << "the towers in view";

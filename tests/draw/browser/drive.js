@@ -211,10 +211,25 @@ async function snapshot(page) {
         .map(e => `${e.id || e.tagName} ${e.scrollWidth} > ${e.clientWidth}`)
         .join('\n'),
       // Where the main parts stand in the window: top, bottom, left, right.
-      boxes: ['picture', 'chain', 'code', 'controls', 'play', 'forward', 'back', 'predict']
+      // "marked" is the code's marked line.
+      boxes: [
+        'picture',
+        'chain',
+        'code',
+        'marked',
+        'controls',
+        'play',
+        'forward',
+        'back',
+        'predict',
+      ]
         .map(id => {
           const e =
-            id === 'picture' ? document.querySelector('#picture svg') : document.getElementById(id);
+            id === 'picture'
+              ? document.querySelector('#picture svg')
+              : id === 'marked'
+                ? document.querySelector('pre.code .runs')
+                : document.getElementById(id);
           if (!e || e.getClientRects().length === 0) {
             return `${id} none`;
           }
