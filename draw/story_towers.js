@@ -391,7 +391,8 @@ function playedStory(run) {
       // Where the list of calls scrolls (class mode), the call that shows
       // the display into its view.
       const chain = document.getElementById('chain');
-      const row = chain && chain.querySelector('li.shows');
+      const row =
+        chain && document.body.classList.contains('class-mode') && chain.querySelector('li.shows');
       if (row && chain.scrollHeight > chain.clientHeight) {
         const top = row.getBoundingClientRect().top - chain.getBoundingClientRect().top;
         chain.scrollTop += top - chain.clientHeight / 2;
