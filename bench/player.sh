@@ -2,7 +2,9 @@
 # The player page of make draw, timed in headless Chromium: the page of a
 # 16-node run (65,790 displays) drawn by the bench build's linked-demos, its
 # load from the navigation's start until the player is ready, and a step
-# forward, a step back and a jump (End and Home by turns), each from the
+# forward, a step back and a jump (End and Home by turns), a step back in
+# predict mode (a step forward there stops at its question) and a step
+# forward in class mode, each from the
 # key's event to the end of the painted frame that shows its result (its
 # style, layout and paint done), against a trivial page's steps timed the
 # same way by turns with them; the medians and 95th percentiles are
@@ -46,7 +48,8 @@ for ((i = 0; i < opens; i++)); do
 done
 for ((r = 1; r <= rounds; r++)); do
   printf '%s\n' "open towers/32768" "time forward-$r ArrowRight $steps" \
-    "time back-$r ArrowLeft $steps" "time jump-$r End,Home $jumps" trivial \
+    "time back-$r ArrowLeft $steps" "time jump-$r End,Home $jumps" "open towers/32768" "key p" \
+    "time predict-$r ArrowLeft $steps" "key p" "key c" "time class-$r ArrowRight $steps" trivial \
     "time trivial-$r ArrowRight $steps" >>"$actions"
 done
 node "$drive" "$work/draw-16/index.html" "$actions" "$work/times.txt"
@@ -73,7 +76,7 @@ printf 'player: 16-node page, load: %s ms median of %s opens (%s)\n' "$median" \
 read -r base_median base_p95 base_count < <(pooled trivial | quantiles)
 printf 'player: trivial page, key to painted frame: %s ms median, %s ms 95th percentile of %s\n' \
   "$base_median" "$base_p95" "$base_count"
-for name in forward back jump; do
+for name in forward back jump predict class; do
   read -r median p95 count < <(pooled "$name" | quantiles)
   printf 'player: 16-node page, %s: key to painted frame %s ms median, %s ms 95th percentile of %s;' \
     "$name" "$median" "$p95" "$count"

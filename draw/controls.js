@@ -50,11 +50,21 @@ export function startPlayer(run, stories, first) {
     $('frame-repeat').hidden = !frame.repeat;
     $('picture').innerHTML = frame.picture;
     $('panels').innerHTML = frame.panels;
+    // A story may finish its frame once it is in the page: its panels'
+    // own clicks draw the frame again or go to another.
+    if (story.shown) {
+      story.shown(state.index, {
+        root: $('panels'),
+        refresh: () => show(state.story, state.index),
+        go: index => jump(story, index),
+      });
+    }
     for (const code of document.querySelectorAll('#panels pre.code')) {
       const runs = code.querySelector('.runs');
       if (runs) {
         // The marked line into the panel's view, the page left where it is.
-        const top = runs.offsetTop - code.offsetTop;
+        const top =
+          runs.getBoundingClientRect().top - code.getBoundingClientRect().top + code.scrollTop;
         if (top < code.scrollTop || top + runs.offsetHeight > code.scrollTop + code.clientHeight) {
           code.scrollTop = Math.max(0, top - code.clientHeight / 3);
         }
@@ -327,7 +337,7 @@ export function startPlayer(run, stories, first) {
   document.addEventListener('click', event => {
     const control =
       event.detail > 0 && event.target.closest
-        ? event.target.closest('button, input[type="range"]')
+        ? event.target.closest('button, input[type="range"], input[type="checkbox"]')
         : null;
     if (control && control === document.activeElement) {
       control.blur();

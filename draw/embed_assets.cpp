@@ -346,6 +346,26 @@ std::string literal(const std::string &text)
     return std::string("R\"page_asset(") + text + kClose;
 }
 
+// `text` as literals of at most kPiece bytes each, cut after a line end where
+// one falls within a piece: no literal is longer than the 65,535 bytes that
+// every compiler takes; the page joins them again.
+constexpr std::size_t kPiece = 60000;
+
+std::string literal_pieces(const std::string &text)
+{
+    std::string out = "{";
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = std::min(text.size(), at + kPiece);
+        if (end < text.size()) {
+            const std::size_t line_end = text.rfind('\n', end - 1);
+            end = line_end != std::string::npos && line_end >= at ? line_end + 1 : end;
+        }
+        out += "\n    " + literal(text.substr(at, end - at)) + ",";
+        at = end;
+    }
+    return out + "}";
+}
+
 struct CodeRequest {
     std::string file;
     std::vector<std::string> names;
@@ -420,18 +440,14 @@ int main(int argc, char **argv)
     }
     std::ostringstream out;
     out << "// Written by embed-assets from the player's files; not to be edited.\n"
-           "#pragma once\n\n#include \"page_code.h\"\n\n#include <string_view>\n\n"
-           // The scripts pass the 65,536 characters that the standard asks
-           // every compiler to take in one literal; GCC and Clang take more.
-           "#if defined(__clang__)\n#pragma clang diagnostic ignored \"-Woverlength-strings\"\n"
-           "#endif\n\n";
+           "#pragma once\n\n#include \"page_code.h\"\n\n#include <string_view>\n\n";
     if (!literal_fits("the template", html) || !literal_fits("the style", css) ||
         !literal_fits("the scripts", module)) {
         return 1;
     }
     out << "constexpr std::string_view kPlayerHtml = " << literal(html) << ";\n";
     out << "constexpr std::string_view kPlayerCss = " << literal(css) << ";\n";
-    out << "constexpr std::string_view kPlayerJs = " << literal(module) << ";\n";
+    out << "constexpr std::string_view kPlayerJs[] = " << literal_pieces(module) << ";\n";
     out << "constexpr CodePiece kCodePieces[] = {\n";
     for (const CodeRequest &request : requests) {
         std::string code;

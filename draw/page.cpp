@@ -268,8 +268,12 @@ std::string run_json(const PageRun &run)
 std::string page_html(const PageRun &run)
 {
     const std::string second = std::to_string(run.second);
+    std::string scripts;
+    for (const std::string_view piece : kPlayerJs) {
+        scripts += piece;
+    }
     return filled(kPlayerHtml, {{"<!-- second -->", second},
                                 {"/* style */", kPlayerCss},
                                 {"/* run */", run_json(run)},
-                                {"/* scripts */", kPlayerJs}});
+                                {"/* scripts */", scripts}});
 }

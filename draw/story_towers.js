@@ -1,191 +1,338 @@
-// list_hanoi's towers: a frame a display, each computed from the model of
-// the run and the addresses that the run printed, with the display's text,
-// the calls of move_tower that made it, the code that ran and the heap.
+// The towers of list_hanoi, a frame a display: the picture, the display as
+// the program printed it, the calls of move_tower (the one that made the
+// last move named, the call tree's map), the code that ran with the file's
+// own line numbers, and the heap blocks. In predict mode each display that
+// follows a move asks which tower the move takes a disk from and to which,
+// and, when the learner asks for it, which block the copy gets.
+//
+// Towers 0, 1, 2 are Tower 1, 2, 3 on the page; frames are displays from 0
+// here and from 1 on the page; moves are numbered from 1.
+
+import {callAtPoint, callTreeSvg, MAP_WIDTH, mapHeight, markerAttributes} from './call_tree.js';
+import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
+import {codePanel, piecesOf} from './code.js';
 import {cellText, displayLines} from './display_text.js';
+import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
 import {hanoiModel} from './hanoi_model.js';
 import {narrow, noteStory, panel, pre, towerName} from './panels.js';
+import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
 import {esc, towersSvg} from './views.js';
 
-// The lines of move_tower's source that make the displays and the moves,
-// found by what they call: the one-disk branch's show before and after its
-// move, the longer branch's; the two recursive calls.
-function codeLines(source) {
-  const lines = source.split('\n');
-  const body = lines.findIndex(l => /move_tower\(/.test(l) && !/^\s/.test(l));
-  const calls = pattern =>
-    lines
-      .map((l, i) => [l, i])
-      .filter(([l, i]) => i > body && !/^\s*\/\//.test(l) && pattern.test(l))
-      .map(([, i]) => i);
-  const shows = calls(/show_towers\(/);
-  const recursions = calls(/move_tower\(/);
-  return {
-    lines,
-    leafBefore: shows[0],
-    leafAfter: shows[1],
-    before: shows[2],
-    after: shows[3],
-    first: recursions[0],
-    second: recursions[1],
-    moves: calls(/move_head\(/),
-  };
-}
+// At most this many lines list the calls; calls that wait fold into one.
+const CALL_LINES = 9;
 
+// The towers' story of the run's data: a note alone when the run drew no
+// list or was too long to play.
 export function towersStory(run) {
-  const h = run.hanoi;
-  if (h.length === 0) {
-    return noteStory('towers', 'This second draws no list: there is no tower to ' + 'play.', [
+  const hanoi = run.hanoi;
+  if (hanoi.length === 0) {
+    return noteStory('towers', 'This second draws no list: there is no tower to play.', [
       'No linked list',
     ]);
   }
-  if (!h.played) {
+  if (!hanoi.played) {
     return noteStory(
       'towers',
-      `This run of ${h.length} nodes writes ${grouped(h.displayCount)} ` +
-        `tower displays; the player plays runs of at most ${h.limit} nodes, so only the lists ` +
-        'and the sort are shown and list_hanoi was stopped after its sorted list.',
+      `This run of ${hanoi.length} nodes writes ${grouped(hanoi.displayCount)} ` +
+        `tower displays; the player plays runs of at most ${hanoi.limit} nodes, so only the ` +
+        'lists and the sort are shown and list_hanoi was stopped after its sorted list.',
       [],
     );
   }
-  const n = h.length;
-  const model = hanoiModel(n, h.schedule);
-  const disks = h.sorted.map(node => ({data: node.data, tag: node.tag}));
-  const moveAddress = k =>
-    h.addresses[base64Number(h.moves.substr((k - 1) * h.moveWidth, h.moveWidth), h.moveDigits)];
-  const addressAfter = (d, m) => {
-    const k = model.lastMoveOf(d, m);
-    return k === 0 ? h.sorted[d].self : moveAddress(k);
-  };
+  return playedStory(run);
+}
+
+// The story of a run that the page plays. Disk d's node in the sorted list
+// is the run's block d.
+function playedStory(run) {
+  const hanoi = run.hanoi;
+  const pieces = piecesOf(run.code, 'list_hanoi/func.cpp', ['move_tower', 'move_head']);
+  const n = hanoi.length;
+  const schedule = hanoi.schedule;
+  const model = hanoiModel(n, schedule);
+  const places = placeTowerCode(...pieces);
+  const disks = hanoi.sorted.map(node => ({data: node.data, tag: node.tag}));
+  const copyBlock = k =>
+    base64Number(hanoi.moves.substr((k - 1) * hanoi.moveWidth, hanoi.moveWidth), hanoi.moveDigits);
   const diskName = d => `${disks[d].data} ${disks[d].tag}`;
-  const source = name =>
-    run.code.find(piece => piece.file === 'list_hanoi/func.cpp' && piece.name === name);
-  const code = codeLines(source('move_tower').text);
-  const headLines = source('move_head').text.split('\n');
-  const codeText = [...code.lines, '', ...headLines];
+  const history = blockMoves(
+    disks.map((disk, d) => d),
+    copyBlock,
+    model.moves,
+  );
+  const exchanged = hanoi.sort.some(s => s[2]);
+  const lowest = lowestAddress(hanoi.addresses);
+  const state = {
+    askAddress: false,
+    offsets: false,
+    openFold: false,
+    refresh: null,
+    go: null,
+    listening: false,
+    map: null,
+  };
+  const blockAfter = (d, m) => {
+    const k = model.lastMoveOf(d, m);
+    return k === 0 ? d : history.got[k];
+  };
+  const shown = block => {
+    const address = hanoi.addresses[block];
+    return state.offsets ? offsetText(address, lowest) : address;
+  };
   const callText = c =>
-    `move_tower(${c.n}, ${towerName(c.source)} → ${towerName(c.destination)}, ` +
+    `move_tower(${c.disks}, ${towerName(c.source)} → ${towerName(c.destination)}, ` +
     `spare ${towerName(c.spare)})`;
-  const stepText = c =>
-    ({
-      first:
-        `in its first recursive call: ${c.n - 1} disk${c.n > 2 ? 's' : ''} from ` +
-        `${towerName(c.source)} to ${towerName(c.spare)}`,
-      second:
-        `in its second recursive call: ${c.n - 1} disk${c.n > 2 ? 's' : ''} from ` +
-        `${towerName(c.spare)} to ${towerName(c.destination)}`,
-      before:
-        c.n === 1
-          ? `shows the towers before its move, since ${towerName(c.destination)} is empty`
-          : 'shows the towers before its move',
-      after:
-        c.n === 1
-          ? `shows the towers after its move, since ${towerName(c.source)} has become empty`
-          : 'shows the towers after its move',
-    })[c.step];
-  const lineOf = c =>
-    c.n === 1
-      ? c.step === 'before'
-        ? code.leafBefore
-        : code.leafAfter
-      : {before: code.before, after: code.after, first: code.first, second: code.second}[c.step];
-  const cell = (d, m) => cellText(h.format, addressAfter(d, m), disks[d].data, disks[d].tag);
+  const moveText = k => {
+    const move = model.move(k);
+    return `move ${k}: ${diskName(move.disk)} from ${towerName(move.from)} to ${towerName(move.to)}`;
+  };
+
+  // A display's text as list_hanoi printed it, and where the moved disk's
+  // cell stands in it: the tower's head is on the last row line, just
+  // above the rule.
+  const cell = (d, m) =>
+    cellText(hanoi.format, hanoi.addresses[blockAfter(d, m)], disks[d].data, disks[d].tag);
+  function cellPlace(towers, last, m) {
+    const rows = Math.max(...towers.map(t => t.length));
+    let from = 0;
+    for (let t = 0; t < last.to; t++) {
+      from += towers[t].length > 0 ? cell(towers[t][0], m).length : hanoi.format.filler.length;
+    }
+    return {row: rows - 1, from, to: from + cell(last.disk, m).length};
+  }
+
+  // Where display x stands: the moves made, the call that shows it (by its
+  // move's number) and its disks, and whether it shows the towers before
+  // its move.
+  function spot(x) {
+    const at = model.display(x + 1);
+    const inner = at.chain[at.chain.length - 1];
+    const before = inner.step === 'before';
+    return {moves: at.moves, before, call: showingCall(at.moves, before), disks: inner.n};
+  }
+  const isRepeat = x => x > 0 && model.display(x).moves === model.display(x + 1).moves;
+
+  function rowText(row, now, m) {
+    const c = row.call;
+    const words = [];
+    if (row.shows) {
+      const why =
+        c.disks === 1
+          ? now.before
+            ? `, since ${towerName(c.destination)} is empty`
+            : `, since ${towerName(c.source)} has become empty`
+          : '';
+      words.push(`shows the towers ${now.before ? 'before' : 'after'} its move${why}`);
+    } else if (row.active) {
+      const first = now.call < c.move;
+      words.push(
+        `in its ${first ? 'first' : 'second'} recursive call: ${c.disks - 1} ` +
+          `disk${c.disks > 2 ? 's' : ''} from ${towerName(first ? c.source : c.spare)} to ` +
+          `${towerName(first ? c.spare : c.destination)}`,
+      );
+    }
+    if (row.made) {
+      words.push(`its move_head made ${moveText(m)}`);
+    }
+    if (row.returned) {
+      words.push('returned');
+    }
+    return `${callText(c)} ${words.join('; ')}`;
+  }
+
+  function callsPanel(x, now) {
+    const m = now.moves;
+    const rows = stackRows(n, x > 0 ? spot(x - 1).call : null, now.call, m);
+    const fold = foldedRows(rows, CALL_LINES);
+    const item = row => {
+      const kind = [
+        row.active ? 'active' : '',
+        row.returned ? 'returned' : '',
+        row.made ? 'made' : '',
+        row.shows ? 'shows' : '',
+      ]
+        .filter(Boolean)
+        .join(' ');
+      return (
+        `<li class="${kind}" style="--depth:${row.call.depth}" data-move="${row.call.move}">` +
+        `<code>${esc(rowText(row, now, m))}</code></li>`
+      );
+    };
+    let list = rows.map(item);
+    if (fold.count > 0) {
+      const first = rows[fold.start].call;
+      const last = rows[fold.start + fold.count - 1].call;
+      const line =
+        `<li class="fold${state.openFold ? ' open' : ''}" style="--depth:${first.depth}">` +
+        `<button type="button" id="calls-fold" aria-expanded="${state.openFold}">` +
+        `${state.openFold ? 'Fold' : 'Show'} the ${fold.count} calls that wait, ` +
+        `move_tower(${first.disks}, …) to move_tower(${last.disks}, …)</button></li>`;
+      list.splice(fold.start, state.openFold ? 0 : fold.count, line);
+    }
+    list = list.join('');
+    const maker = m > 0 ? callOfMove(n, m) : null;
+    const made = maker
+      ? `Move ${m} was made by the move_head of <code>` +
+        `${esc(callText(maker))}</code>${
+          now.call === m || rows.some(r => r.active && r.call.move === m)
+            ? ''
+            : ', which has returned'
+        }.`
+      : 'No move yet.';
+    return (
+      `<p id="maker">${made}</p><ol id="chain">${list}</ol>` +
+      `<p class="map-note">The whole call tree, ${2 ** n - 1} calls, the run's own on top; ` +
+      'the marked call shows this display. A click on a call goes to its first display.</p>' +
+      '<div id="call-map-slot"></div>'
+    );
+  }
+
+  function sourcePanel(now, repeat) {
+    const marks = new Map();
+    const path = callPathOf(now.call);
+    for (const c of path.slice(0, -1)) {
+      marks.set(waitLine(places, now.call < c.move), 'active');
+    }
+    if (!repeat && now.moves > 0) {
+      marks.set(moveLine(places, callOfMove(n, now.moves).disks), 'made');
+      marks.set(places.alloc, 'made');
+      marks.set(places.free, 'made');
+    }
+    marks.set(showLine(places, now.disks, now.before), 'runs');
+    return codePanel(pieces, marks);
+  }
+
+  function callPathOf(move) {
+    return stackRows(n, null, move, 0).map(r => r.call);
+  }
+
+  function heapPanel(x, now, repeat) {
+    const m = now.moves;
+    const towers = model.stateAfter(m);
+    const address = block => `<code class="address">${esc(shown(block))}</code>`;
+    let words;
+    if (m === 0) {
+      words = "No move yet: the disks are the sorted list's nodes at their printed addresses.";
+    } else if (repeat) {
+      words = `No move since display ${x}: every block holds what it held there.`;
+    } else {
+      const move = model.move(m);
+      const got = history.got[m];
+      const freed = history.freed[m];
+      const reuse = copyBlockAnswer(history, m);
+      words =
+        `Move ${m}: move_head takes a block for the copy of ${esc(diskName(move.disk))} ` +
+        `with put_at_head(alloc_node_or_exit(…)) and gets ${address(got)}` +
+        (reuse === 'freed' ? `, the block that del_head freed at move ${m - 1}` : '') +
+        `; the copy goes on ${towerName(move.to)}, then del_head frees the old node at ` +
+        `${address(freed)}.`;
+    }
+    const holds = new Map();
+    towers.forEach((t, tower) =>
+      t.forEach(d => holds.set(blockAfter(d, m), `${diskName(d)} on ${towerName(tower)}`)),
+    );
+    const rows = hanoi.addresses
+      .map((a, block) => {
+        let what = holds.get(block);
+        if (what === undefined) {
+          const past = blockPast(history, block, m);
+          what =
+            past.freedAt > 0
+              ? `free: del_head freed it at move ${past.freedAt}`
+              : past.firstAt === 1 && exchanged
+                ? "no disk yet: the sort's swap took its scratch " +
+                  "node here and freed it; malloc hands it back for move 1's copy"
+                : `no disk yet: malloc hands it out for move ${past.firstAt}'s copy`;
+        }
+        const cls =
+          !repeat && m > 0 && block === history.got[m]
+            ? 'new'
+            : !repeat && m > 0 && block === history.freed[m]
+              ? 'freed'
+              : '';
+        return `<tr class="${cls}"><td>${address(block)}</td><td>${esc(what)}</td></tr>`;
+      })
+      .join('');
+    const second = run.second;
+    return (
+      `<p id="heap">${words}</p><table id="blocks"><tr><th>block</th><th>holds</th></tr>` +
+      `${rows}</table>` +
+      `<p id="replay">This run replays with <code>linked-demos draw --at ${second}</code> or ` +
+      `<code>make draw AT=${second}</code>. A replay prints other addresses, since the address ` +
+      "space is laid out anew each run; as offsets from the run's lowest block they agree.</p>" +
+      `<label class="toggle"><input type="checkbox" id="address-offsets"${
+        state.offsets ? ' checked' : ''
+      }> Addresses as offsets from the lowest block</label>` +
+      `<label class="toggle"><input type="checkbox" id="ask-address"${
+        state.askAddress ? ' checked' : ''
+      }> In predict mode, also ask which block each copy gets</label>`
+    );
+  }
+
+  // The clicks and toggles of the story's panels, answered wherever the
+  // panels are drawn.
+  function listen(root) {
+    root.addEventListener('change', event => {
+      if (event.target.id === 'address-offsets') {
+        state.offsets = event.target.checked;
+        state.refresh?.();
+      } else if (event.target.id === 'ask-address') {
+        state.askAddress = event.target.checked;
+      }
+    });
+    root.addEventListener('click', event => {
+      if (event.target.closest && event.target.closest('#calls-fold')) {
+        state.openFold = !state.openFold;
+        state.refresh?.();
+      }
+    });
+  }
+
+  function mapElement() {
+    if (state.map === null) {
+      const box = document.createElement('div');
+      box.id = 'call-map-box';
+      box.innerHTML = callTreeSvg(n, `The call tree of move_tower: ${2 ** n - 1} calls`);
+      const svg = box.firstChild;
+      svg.addEventListener('click', event => {
+        const frame = svg.getBoundingClientRect();
+        const x = ((event.clientX - frame.left) * MAP_WIDTH) / frame.width;
+        const y = ((event.clientY - frame.top) * mapHeight(n)) / frame.height;
+        const call = callAtPoint(n, x, y);
+        state.go?.(firstDisplayOfCall(schedule, n, call) - 1);
+      });
+      state.map = box;
+    }
+    return state.map;
+  }
 
   return {
     name: 'towers',
     unit: 'display',
     count: model.displays,
     model,
-    // Frame x shows display x + 1.
     render(x) {
-      const at = model.display(x + 1);
-      const m = at.moves;
+      const now = spot(x);
+      const m = now.moves;
+      const repeat = isRepeat(x);
       const towers = model.stateAfter(m);
-      const last = m > 0 ? model.move(m) : null;
-      const inner = at.chain[at.chain.length - 1];
-      const event =
-        m === 0
-          ? 'No move yet: every disk on Tower 1.'
-          : `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${towerName(last.from)} to ` +
-            `${towerName(last.to)}.`;
-      let repeat = '';
-      if (x > 0) {
-        const before = model.display(x);
-        if (before.moves === m) {
-          const was = before.chain[before.chain.length - 1];
-          repeat =
-            `The same towers as display ${x}: ${callText(was)} ${stepText(was)}; now ` +
-            `${callText(inner)} ${stepText(inner)}, and no disk moved between.`;
-        }
-      }
-      const lines = displayLines(h.format, towers, d => cell(d, m));
-      const rows = lines.length - 4;
-      // The moved disk's cell: the head of its tower, on the last row line.
-      let marked = -1;
-      let cellFrom = 0;
-      let cellTo = 0;
-      if (last) {
-        marked = rows - (towers[last.to].indexOf(last.disk) + 1);
-        for (let t = 0; t < last.to; t++) {
-          cellFrom +=
-            towers[t].length >= rows - marked
-              ? cell(towers[t][rows - marked - 1], m).length
-              : h.format.filler.length;
-        }
-        cellTo = cellFrom + cell(last.disk, m).length;
-      }
-      const chain =
-        '<ol id="chain">' +
-        at.chain
-          .map(
-            c =>
-              `<li data-n="${c.n}" ` +
-              `data-step="${c.step}"><code>${esc(callText(c))}</code> ${esc(stepText(c))}</li>`,
-          )
-          .join('') +
-        '</ol>';
-      const runs = lineOf(inner);
-      const active = new Set(at.chain.slice(0, -1).map(lineOf));
-      const codeHtml =
-        '<pre id="code">' +
-        codeText
-          .map((line, i) => {
-            const cls = i === runs ? 'runs' : active.has(i) ? 'active' : '';
-            return `<span class="codeline ${cls}" data-line="${i + 1}">${esc(line)}</span>`;
-          })
-          .join('\n') +
-        '</pre>';
-      let heap;
-      if (last) {
-        heap =
-          `<p id="heap">Move ${m}: move_head put a copy of ${esc(diskName(last.disk))} ` +
-          `on ${towerName(last.to)} at <code class="new-address">${esc(addressAfter(last.disk, m))}` +
-          '</code> (adv_add_head), then freed its old node at <code class="freed-address">' +
-          `${esc(addressAfter(last.disk, m - 1))}</code> (del_head). The allocator hands the ` +
-          "freed block to a later copy, so the disks' addresses come from a few blocks.</p>";
+      const last = m > 0 && !repeat ? model.move(m) : null;
+      let event;
+      if (m === 0) {
+        event = 'No move yet: every disk on Tower 1.';
+      } else if (repeat) {
+        const was = spot(x - 1);
+        event =
+          `The same towers as display ${x}: ${callText(callOfMove(n, was.call))} showed ` +
+          `them after its move, and ${callText(callOfMove(n, now.call))} shows them before its ` +
+          'own; no disk moved between.';
       } else {
-        heap =
-          '<p id="heap">No move yet: the disks are the sorted list\'s nodes at their ' +
-          'printed addresses.</p>';
+        event =
+          `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${towerName(last.from)} ` +
+          `to ${towerName(last.to)}.`;
       }
-      const where = new Map();
-      towers.forEach((t, tower) =>
-        t.forEach(d => where.set(addressAfter(d, m), `${diskName(d)} on ${towerName(tower)}`)),
-      );
-      heap +=
-        '<table id="blocks"><tr><th>address</th><th>holds</th></tr>' +
-        h.addresses
-          .map(
-            address =>
-              `<tr class="${
-                last && address === addressAfter(last.disk, m)
-                  ? 'new'
-                  : last && address === addressAfter(last.disk, m - 1)
-                    ? 'freed'
-                    : ''
-              }">` + `<td>${esc(address)}</td><td>${esc(where.get(address) || 'free')}</td></tr>`,
-          )
-          .join('') +
-        '</table>';
+      const printed = displayLines(hanoi.format, towers, d => cell(d, m));
+      const mark = last ? cellPlace(towers, last, m) : {row: -1};
       const label =
         `Display ${x + 1} of ${model.displays}. ` +
         towers
@@ -196,11 +343,11 @@ export function towersStory(run) {
         '.';
       return {
         event,
-        repeat,
+        repeat: '',
         picture: towersSvg(
           towers,
           disks,
-          d => addressAfter(d, m),
+          d => shown(blockAfter(d, m)),
           last ? last.from : -1,
           last ? last.to : -1,
           last ? last.disk : -1,
@@ -211,18 +358,99 @@ export function towersStory(run) {
         panels:
           panel(
             `Display ${x + 1} as list_hanoi printed it`,
-            pre(lines, marked, 'lines', cellFrom, cellTo),
+            '<p class="upside-down">list_hanoi prints each tower upside down: its top disk ' +
+              'stands just above the rule, and asterisks fill the rows above a shorter tower.</p>' +
+              pre(printed, mark.row, 'lines', mark.from, mark.to),
             'printed',
           ) +
-          panel('The calls of move_tower, outermost first', chain, 'calls') +
-          panel(`The code that ran (${source('move_tower').file})`, codeHtml, 'source') +
-          panel('The heap', heap, 'memory'),
+          panel('The calls of move_tower', callsPanel(x, now), 'calls') +
+          sourcePanel(now, repeat) +
+          panel('The heap', heapPanel(x, now, repeat), 'memory'),
+      };
+    },
+    // Called once the frame is in the page: the map goes into its place and
+    // its marker onto the call that shows the display.
+    shown(x, page) {
+      state.refresh = page.refresh;
+      state.go = page.go;
+      if (!state.listening) {
+        listen(page.root);
+        state.listening = true;
+      }
+      const slot = document.getElementById('call-map-slot');
+      if (slot) {
+        const box = mapElement();
+        slot.replaceWith(box);
+        const marker = markerAttributes(n, spot(x).call);
+        const svg = box.firstChild;
+        svg.querySelector('#call-map-marker').setAttribute('cx', marker.cx);
+        svg.querySelector('#call-map-marker').setAttribute('cy', marker.cy);
+        svg.querySelector('#call-map-path').setAttribute('d', marker.d);
+        svg.dataset.call = String(spot(x).call);
+      }
+      // Where the list of calls scrolls (class mode), the call that shows
+      // the display into its view.
+      const chain = document.getElementById('chain');
+      const row =
+        chain && document.body.classList.contains('class-mode') && chain.querySelector('li.shows');
+      if (row && chain.scrollHeight > chain.clientHeight) {
+        const top = row.getBoundingClientRect().top - chain.getBoundingClientRect().top;
+        chain.scrollTop += top - chain.clientHeight / 2;
+      }
+    },
+    question(x) {
+      if (x === 0 || isRepeat(x)) {
+        return null;
+      }
+      const m = spot(x).moves;
+      const move = model.move(m);
+      const maker = callOfMove(n, m);
+      const towerChoices = [0, 1, 2].map(t => ({key: String(t + 1), label: towerName(t)}));
+      let address;
+      if (state.askAddress && m >= 2) {
+        const got = history.got[m];
+        const reuse = copyBlockAnswer(history, m) === 'freed';
+        address = {
+          prompt: `Move ${m}: which block will the copy of ${diskName(move.disk)} get?`,
+          choices: [
+            {key: 'r', label: `The block move ${m - 1} freed, ` + `${shown(history.freed[m - 1])}`},
+            {key: 'n', label: 'Another block'},
+          ],
+          answer: reuse ? 'r' : 'n',
+          explain:
+            `list_hanoi printed the copy at ${shown(got)} in display ${x + 1}: ` +
+            (reuse
+              ? `the block that del_head freed at move ${m - 1}, which malloc hands back ` +
+                'first.'
+              : `not the block that move ${m - 1} freed.`),
+        };
+      }
+      const to = {
+        prompt: `Move ${m}: onto which tower does ${diskName(move.disk)} go?`,
+        choices: towerChoices,
+        answer: String(move.to + 1),
+        explain:
+          `${diskName(move.disk)} goes from ${towerName(move.from)} onto ${towerName(move.to)}, ` +
+          `by the move_head of ${callText(maker)}.`,
+        then: address,
+      };
+      return {
+        prompt: `Move ${m} of ${model.moves}: from which tower does it take a disk?`,
+        choices: towerChoices,
+        answer: String(move.from + 1),
+        explain:
+          `Move ${m} takes ${diskName(move.disk)}, the top of ${towerName(move.from)}: ` +
+          (move.disk === 0
+            ? 'the smallest disk moves at every odd move, always the same way ' +
+              'round the towers.'
+            : 'at an even move, the one move that leaves the smallest ' + 'disk where it is.'),
+        then: to,
       };
     },
   };
 }
 
-// A count's text with its digits grouped by three ("65,790").
+// A count's decimal digits in groups of three: 65,790.
 function grouped(count) {
   return count.replace(/\B(?=(\d{3})+(?!\d))/g, ',');
 }

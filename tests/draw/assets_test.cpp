@@ -203,4 +203,40 @@ TEST(EmbedAssets, PlacesEachScriptAfterWhatItImports)
         << header;
 }
 
+// Scripts longer than a compiler must take in one literal (65,535 bytes)
+// come in pieces, each within that length, that join into the whole text;
+// a line that no piece could hold whole is cut within itself.
+TEST(EmbedAssets, CutsLongScriptsIntoLiteralsThatJoinWhole)
+{
+    for (const std::size_t line_length : {100U, 70000U}) {
+        std::string text;
+        while (text.size() < 150000) {
+            text +=
+                "// " + std::string(line_length, static_cast<char>('a' + text.size() % 26)) + "\n";
+        }
+        Files files;
+        files.scripts = {{"main.js", text}};
+        std::string header;
+        const RunResult result = embed("Long" + std::to_string(line_length), files, header);
+        ASSERT_TRUE(result.exited && result.status == 0) << describe(result);
+        const std::size_t array = header.find("kPlayerJs[] = {");
+        ASSERT_NE(array, std::string::npos) << header.substr(0, 2000);
+        const std::string open = "R\"page_asset(";
+        const std::string close = ")page_asset\"";
+        std::string joined;
+        std::size_t pieces = 0;
+        for (std::size_t at = header.find(open, array);
+             at != std::string::npos && at < header.find("kCodePieces");
+             at = header.find(open, at + 1)) {
+            const std::size_t end = header.find(close, at);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_LE(end - at - open.size(), 65535U) << "piece " << pieces;
+            joined += header.substr(at + open.size(), end - at - open.size());
+            ++pieces;
+        }
+        EXPECT_GE(pieces, 3U);
+        EXPECT_NE(joined.find(text), std::string::npos) << "the scripts do not join whole";
+    }
+}
+
 }  // namespace

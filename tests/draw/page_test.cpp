@@ -4,7 +4,7 @@
 // tests/draw/browser/drive.js). What each frame shows is held against the
 // programs' output and against oracles computed here: the rand draws after
 // srand(T), the classic Hanoi states from the binary formula and the calls
-// found from a move's binary digits, the exchange sort replayed on a vector,
+// of the tests' recursion of move_tower, the exchange sort replayed on a vector,
 // bst_demo's trees built beside.
 //
 // Numbering: towers 0, 1, 2 in code ("Tower 1" to "Tower 3" in text);
@@ -497,30 +497,79 @@ std::string step_words(CallStep step)
     return "";
 }
 
-// The lines of move_tower in list_hanoi/func.cpp, from the comment above
-// its definition: the page shows them from there. Gives the numbers (from
-// 1) of its show_towers calls within that text, in order.
-std::vector<int> show_lines()
+// The lines of list_hanoi/func.cpp, by the file's numbers (from 1), that
+// the towers' code panel marks, found here in the file: move_tower's four
+// show_towers calls, its two move_head calls and its two recursive calls,
+// in order; move_head's line that takes the copy's block and the one that
+// frees the old node.
+struct CodePlaces {
+    std::vector<int> shows, moves, recursions;
+    int alloc = 0, free = 0;
+};
+
+CodePlaces code_places()
 {
     const std::vector<std::string> file = lines_of(read_file(FUNC_CPP));
-    std::size_t start = 0;
-    while (start < file.size() && file[start].rfind("void move_tower(", 0) != 0) {
-        ++start;
-    }
-    EXPECT_LT(start, file.size()) << "func.cpp defines no move_tower";
-    std::size_t top = start;
-    while (top > 0 && file[top - 1].rfind("//", 0) == 0) {
-        --top;
-    }
-    std::vector<int> shows;
-    for (std::size_t i = start; i < file.size() && file[i] != "}"; ++i) {
-        const std::string code = file[i].substr(0, file[i].find("//"));
-        if (code.find("show_towers(run);") != std::string::npos) {
-            shows.push_back(static_cast<int>(i - top + 1));
+    CodePlaces places;
+    // The numbers of the lines of the function `name` that hold `what`,
+    // comments aside.
+    const auto holding = [&file](const std::string &name, const std::string &what) {
+        std::size_t start = 0;
+        while (start < file.size() && file[start].rfind("void " + name + "(", 0) != 0) {
+            ++start;
+        }
+        EXPECT_LT(start, file.size()) << "func.cpp defines no " << name;
+        std::vector<int> found;
+        for (std::size_t i = start + 1; i < file.size() && file[i] != "}"; ++i) {
+            if (file[i].substr(0, file[i].find("//")).find(what) != std::string::npos) {
+                found.push_back(static_cast<int>(i + 1));
+            }
+        }
+        return found;
+    };
+    places.shows = holding("move_tower", "show_towers(run);");
+    places.moves = holding("move_tower", "move_head(run, source, destination);");
+    places.recursions = holding("move_tower", "move_tower(run, n - 1, ");
+    const std::vector<int> alloc = holding("move_head", "alloc_node_or_exit(");
+    const std::vector<int> free = holding("move_head", "del_head(");
+    EXPECT_EQ(places.shows.size(), 4U);
+    EXPECT_EQ(places.moves.size(), 2U);
+    EXPECT_EQ(places.recursions.size(), 2U);
+    EXPECT_EQ(alloc.size(), 1U);
+    EXPECT_EQ(free.size(), 1U);
+    places.alloc = alloc.empty() ? 0 : alloc[0];
+    places.free = free.empty() ? 0 : free[0];
+    return places;
+}
+
+// A call of the run as the page lists it: where it stands in the call tree
+// (its path from the run's call, F for a first recursive call, S for a
+// second: a call's path is a prefix of its callees', and F before S is the
+// order of a walk of the tree), its own move's number, and its kinds.
+struct ListedCall {
+    Call call;
+    std::size_t move = 0;
+    bool active = false, returned = false, made = false, shows = false;
+};
+
+// The calls of `chain` (outermost first, as the recursion gives them) by path,
+// each with the number of its own move: the run's call makes move 2^(n-1),
+// and a call of k disks' first call makes 2^(k-2) moves less, its second
+// 2^(k-2) more.
+std::vector<std::pair<std::string, ListedCall>> by_path(int n, const std::vector<Call> &chain)
+{
+    std::vector<std::pair<std::string, ListedCall>> out;
+    std::string path;
+    std::size_t move = std::size_t{1} << (n - 1);
+    for (const Call &call : chain) {
+        out.push_back({path, {call, move}});
+        if (call.step == CallStep::First || call.step == CallStep::Second) {
+            const std::size_t half = call.n >= 2 ? std::size_t{1} << (call.n - 2) : 0;
+            move = call.step == CallStep::First ? move - half : move + half;
+            path += call.step == CallStep::First ? "F" : "S";
         }
     }
-    EXPECT_EQ(shows.size(), 4U);
-    return shows;
+    return out;
 }
 
 // The run of list_hanoi whose page is played: its displays' texts.
@@ -562,8 +611,7 @@ std::string cell_text(const std::string &address, const Disk &disk)
 
 // Checks display x (from 0) as the page shows it in `frame` against the
 // model and against the display list_hanoi printed.
-void check_display(const Frame &frame, const Played &run, std::size_t x,
-                   const std::vector<int> &shows)
+void check_display(const Frame &frame, const Played &run, std::size_t x, const CodePlaces &places)
 {
     const int n = static_cast<int>(run.sorted.size());
     const std::size_t count = run.shown.size();
@@ -581,7 +629,10 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     ASSERT_TRUE(parse_displays(frame.at("lines") + "\n", parsed));
     ASSERT_EQ(parsed.size(), 1U);
     EXPECT_EQ(without_addresses(parsed[0]), state);
-    // The move that led here, its towers marked, and its disk's row.
+    // The move that led here, its towers marked, and its disk's row; at a
+    // repeat, no move of its own, nothing marked, the reason in its place.
+    const bool repeated = x > 0 && moves_before(run, x - 1) == moves;
+    const std::vector<Call> calls = recursion_show(n, x + 1).calls;
     std::string event = "No move yet: every disk on Tower 1.";
     int from = -1;
     int to = -1;
@@ -601,10 +652,20 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
         event = "Move " + std::to_string(moves) + " of " + std::to_string((1L << n) - 1) + ": " +
                 std::to_string(disk.data) + " " + disk.tag + " from " + tower_name(from) + " to " +
                 tower_name(to) + ".";
-    } else {
+    }
+    if (repeated) {
+        event = "The same towers as display " + std::to_string(x) + ": " +
+                call_text(recursion_show(n, x).calls.back()) + " showed them after its move, and " +
+                call_text(calls.back()) + " shows them before its own; no disk moved between.";
+        from = to = -1;
+    }
+    if (from < 0) {
         EXPECT_EQ(frame.at("marked"), "");
+        EXPECT_EQ(frame.at("picture").find("disk moved"), std::string::npos)
+            << "a disk marked as moved";
     }
     EXPECT_EQ(frame.at("event"), event);
+    EXPECT_EQ(frame.at("repeat"), "");
     const std::vector<std::string> towers = split(frame.at("towers"));
     ASSERT_EQ(towers.size(), 3U);
     for (int t = 0; t < 3; ++t) {
@@ -612,33 +673,126 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
         EXPECT_EQ(split(towers[static_cast<std::size_t>(t)], '|').at(1), "tower " + role)
             << tower_name(t);
     }
-    // A repeated state, with its reason.
-    const bool repeated = x > 0 && moves_before(run, x - 1) == moves;
-    if (repeated) {
-        EXPECT_EQ(
-            frame.at("repeat").rfind("The same towers as display " + std::to_string(x) + ": ", 0),
-            0U)
-            << frame.at("repeat");
-        EXPECT_NE(frame.at("repeat").find("no disk moved between"), std::string::npos);
+    // The calls listed: the active ones (from the tests' recursion),
+    // those of the display before that are no longer active (they
+    // returned), and the call that made the last move, in the order of a
+    // walk of the call tree.
+    std::map<std::string, ListedCall> listed;
+    if (x > 0) {
+        for (auto [path, call] : by_path(n, recursion_show(n, x).calls)) {
+            call.returned = true;
+            listed[path] = call;
+        }
+    }
+    if (moves > 0) {
+        const auto maker = by_path(n, calls_of_move(n, moves));
+        for (const auto &[path, call] : maker) {
+            listed.emplace(path, call);
+        }
+        listed[maker.back().first].made = true;
+        listed[maker.back().first].returned = true;
+    }
+    const auto active = by_path(n, calls);
+    for (const auto &[path, call] : active) {
+        const bool made = listed.count(path) != 0 && listed[path].made;
+        listed[path] = call;
+        listed[path].active = true;
+        listed[path].made = made;
+    }
+    listed[active.back().first].shows = true;
+    std::vector<std::string> rows = split(frame.at("calls"));
+    // Calls that wait may fold into one line, or show with the line that
+    // folds them again above them.
+    std::size_t fold_at = rows.size();
+    std::size_t folded = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].rfind("fold", 0) == 0) {
+            std::smatch m;
+            ASSERT_TRUE(std::regex_search(rows[i], m, std::regex("the ([0-9]+) calls that wait")))
+                << rows[i];
+            fold_at = i;
+            folded = rows[i].rfind("fold|", 0) == 0 ? std::stoul(m[1]) : 0;
+            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
+            break;
+        }
+    }
+    ASSERT_EQ(rows.size() + folded, listed.size()) << frame.at("calls");
+    std::size_t r = 0;
+    std::size_t shown_row = 0;
+    for (const auto &[path, call] : listed) {
+        if (r >= fold_at && r < fold_at + folded) {
+            EXPECT_TRUE(call.active && !call.made && !call.shows && !call.returned)
+                << "folded " << path;
+            ++r;
+            continue;
+        }
+        std::string kinds;
+        for (const auto &[on, word] : {std::pair{call.active, "active"},
+                                       {call.returned, "returned"},
+                                       {call.made, "made"},
+                                       {call.shows, "shows"}}) {
+            kinds += on ? (kinds.empty() ? "" : " ") + std::string(word) : "";
+        }
+        const std::string expected_start =
+            kinds + "|" + std::to_string(call.move) + "|" + call_text(call.call) + " ";
+        const std::string &row = rows[shown_row++];
+        EXPECT_EQ(row.rfind(expected_start, 0), 0U) << row << "\nexpected " << expected_start;
+        if (call.active) {
+            EXPECT_NE(row.find(step_words(call.call.step)), std::string::npos) << row;
+        }
+        if (call.made) {
+            EXPECT_NE(row.find("its move_head made move " + std::to_string(moves) + ": "),
+                      std::string::npos)
+                << row;
+        }
+        EXPECT_EQ(call.returned, row.size() >= 8 && row.substr(row.size() - 8) == "returned")
+            << row;
+        ++r;
+    }
+    // The call that made the last move, named even after it returned.
+    if (moves > 0) {
+        const auto maker = by_path(n, calls_of_move(n, moves)).back().second;
+        const bool gone = std::none_of(active.begin(), active.end(),
+                                       [&](const auto &a) { return a.second.move == maker.move; });
+        EXPECT_EQ(frame.at("maker"), "Move " + std::to_string(moves) +
+                                         " was made by the move_head of " + call_text(maker.call) +
+                                         (gone ? ", which has returned." : "."));
     } else {
-        EXPECT_EQ(frame.at("repeat"), "");
+        EXPECT_EQ(frame.at("maker"), "No move yet.");
     }
-    // The chain of calls, outermost first, against the calls of the tests'
-    // recursion at this display.
-    const std::vector<Call> calls = recursion_show(n, x + 1).calls;
-    const std::vector<std::string> chain = split(frame.at("chain"));
-    ASSERT_EQ(chain.size(), calls.size());
-    for (std::size_t c = 0; c < calls.size(); ++c) {
-        EXPECT_EQ(chain[c].rfind(call_text(calls[c]) + " " + step_words(calls[c].step), 0), 0U)
-            << chain[c];
-    }
-    // The code line that made this display: which of move_tower's four
-    // show_towers calls.
+    EXPECT_EQ(frame.at("mapCall"), std::to_string(active.back().second.move));
+    // The code: the line that wrote this display (which of move_tower's
+    // four show_towers calls), the recursive calls that the active calls
+    // wait in, and, after a move, the line that made it and move_head's
+    // block lines, each by the file's own number.
     const Call &inner = calls.back();
     const int show = (inner.n == 1 ? 0 : 2) + (inner.step == CallStep::After ? 1 : 0);
     const std::string shown_line =
-        std::to_string(shows[static_cast<std::size_t>(show)]) + ": show_towers(run);";
-    EXPECT_EQ(frame.at("code").rfind(shown_line, 0), 0U) << frame.at("code");
+        std::to_string(places.shows[static_cast<std::size_t>(show)]) + ": show_towers(run);";
+    EXPECT_EQ(frame.at("code"), shown_line);
+    std::set<std::string> marks;
+    for (std::size_t c = 0; c + 1 < calls.size(); ++c) {
+        marks.insert("active " +
+                     std::to_string(places.recursions[calls[c].step == CallStep::First ? 0 : 1]));
+    }
+    if (moves > 0 && !repeated) {
+        const int maker_disks = calls_of_move(n, moves).back().n;
+        marks.insert("made " + std::to_string(places.moves[maker_disks == 1 ? 0 : 1]));
+        marks.insert("made " + std::to_string(places.alloc));
+        marks.insert("made " + std::to_string(places.free));
+    }
+    marks.insert("runs " + std::to_string(places.shows[static_cast<std::size_t>(show)]));
+    std::set<std::string> shown_marks;
+    for (const std::string &line : split(frame.at("codeKinds"))) {
+        shown_marks.insert(line.substr(0, line.find(':')));
+    }
+    EXPECT_EQ(shown_marks, marks) << frame.at("codeKinds");
+    // Every panel shows its text whole at the page's width.
+    for (const std::string &line : split(frame.at("panelWidths"))) {
+        const std::vector<std::string> f = split(line, ' ');
+        ASSERT_EQ(f.size(), 3U) << line;
+        EXPECT_EQ(f[1], f[2]) << "hidden text in the panel " << f[0];
+    }
     // The disks: each with its value, tag and its node's address as
     // printed; top disk uppermost, wider as its value is greater.
     std::map<std::string, std::string> printed_at;  // tag -> address
@@ -684,7 +838,10 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
     }
     // The heap: the copy's new address, the freed node's, as printed in
     // this display and in the one before the move.
-    if (moves > 0) {
+    if (repeated) {
+        EXPECT_EQ(frame.at("heap"), "No move since display " + std::to_string(x) +
+                                        ": every block holds what it held there.");
+    } else if (moves > 0) {
         const Disk &disk = state[static_cast<std::size_t>(to)].front();
         const std::string now = printed_at[disk.tag];
         // The moved disk's cell is marked in the display's text, on the
@@ -693,8 +850,10 @@ void check_display(const Frame &frame, const Played &run, std::size_t x,
         const std::vector<std::string> lines = split(run.displays[x]);
         EXPECT_NE(lines[lines.size() - 5].find(cell_text(now, disk)), std::string::npos);
         const std::string &heap = frame.at("heap");
-        EXPECT_NE(heap.find("at " + now + " (adv_add_head)"), std::string::npos) << heap;
-        const std::regex freed("freed its old node at (0x[0-9a-f]+) \\(del_head\\)");
+        EXPECT_NE(heap.find("with put_at_head(alloc_node_or_exit(…)) and gets " + now),
+                  std::string::npos)
+            << heap;
+        const std::regex freed("then del_head frees the old node at (0x[0-9a-f]+)\\.$");
         std::smatch m;
         ASSERT_TRUE(std::regex_search(heap, m, freed)) << heap;
         EXPECT_TRUE(std::regex_match(m[1].str(), address_pattern));
@@ -940,10 +1099,10 @@ TEST(Player, FourNodesStepByStepAndBack)
                                    "snap faster", "key -", "key -", "snap slower", "key Space",
                                    "snap playing", "key Space", "snap paused"});
     Frames frames = play(kept.page, actions, folder);
-    const std::vector<int> shows = show_lines();
+    const CodePlaces places = code_places();
     for (std::size_t x = 0; x < count; ++x) {
         const std::string name = std::to_string(x + 1);
-        check_display(frames["d" + name], run, x, shows);
+        check_display(frames["d" + name], run, x, places);
         if (x + 1 < count) {
             EXPECT_EQ(shown_part(frames["forward" + name]),
                       shown_part(frames["d" + std::to_string(x + 2)]));
@@ -962,6 +1121,157 @@ TEST(Player, FourNodesStepByStepAndBack)
     EXPECT_EQ(frames["slower"]["speed"], "2 a second");
     EXPECT_EQ(frames["playing"]["playing"], "true");
     EXPECT_EQ(frames["paused"]["playing"], "false");
+}
+
+// The heap panel of four disks: before the first move, the block that no
+// disk holds says where it came from and which copy gets it; the toggle
+// shows every address of the picture and the panel as an offset from the
+// run's lowest block (the printed text stays as printed) and back; the
+// command that replays the run.
+TEST(Player, HeapBlocksOffsetsAndReplay)
+{
+    const fs::path folder = case_folder("player heap");
+    const long long second = second_with_nodes(4);
+    const KeptRun kept = kept_run(second, folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    Frames frames = play(kept.page,
+                         {"open towers/1", "snap start", "open towers/3", "click #address-offsets",
+                          "snap offsets", "click #address-offsets", "snap absolute"},
+                         folder);
+    // The addresses that the run printed, each display's by tag.
+    std::vector<std::map<std::string, std::uint64_t>> at;
+    std::uint64_t lowest = UINT64_MAX;
+    for (const std::string &display : run.displays) {
+        std::vector<ShownTowers> parsed;
+        ASSERT_TRUE(parse_displays(display + "\n", parsed));
+        at.emplace_back();
+        for (const auto &tower : parsed.at(0)) {
+            for (const ShownDisk &disk : tower) {
+                at.back()[disk.tag] = disk.address;
+                lowest = std::min(lowest, disk.address);
+            }
+        }
+    }
+    const auto hex = [](std::uint64_t value) {
+        std::ostringstream out;
+        out << "0x" << std::hex << value;
+        return out.str();
+    };
+    Contents generated = generation(second).list;
+    const bool exchanged = indexed_exchange_sort(generated) > 0;
+    // Display 2 follows move 1, which moved the smallest disk.
+    const std::string first_copy = hex(at[1][run.sorted[0].tag]);
+    std::vector<std::string> blocks = split(frames["start"]["blocks"]);
+    ASSERT_EQ(blocks.size(), run.sorted.size() + 2);
+    EXPECT_EQ(blocks[0], "block|holds");
+    std::size_t free_blocks = 0;
+    for (std::size_t b = 1; b < blocks.size(); ++b) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(blocks[b], m, std::regex("(0x[0-9a-f]+)\\|(.*)")))
+            << blocks[b];
+        const auto disk = std::find_if(run.sorted.begin(), run.sorted.end(), [&](const Disk &d) {
+            return hex(at[0][d.tag]) == m[1].str();
+        });
+        if (disk != run.sorted.end()) {
+            EXPECT_EQ(m[2].str(), std::to_string(disk->data) + " " + disk->tag + " on Tower 1");
+            continue;
+        }
+        ++free_blocks;
+        EXPECT_EQ(m[1].str(), first_copy);
+        EXPECT_EQ(m[2].str(), exchanged ? "no disk yet: the sort's swap took its scratch node here "
+                                          "and freed it; malloc hands it back for move 1's copy"
+                                        : "no disk yet: malloc hands it out for move 1's copy");
+    }
+    EXPECT_EQ(free_blocks, 1U);
+    // Offsets in the picture, the table and the sentence; the text as
+    // printed.
+    const Frame &offsets = frames["offsets"];
+    EXPECT_EQ(offsets.at("lines"), run.displays[2]);
+    for (const std::string &line : split(offsets.at("disks"))) {
+        const std::vector<std::string> f = split(line, '|');
+        ASSERT_EQ(f.size(), 6U) << line;
+        const std::string tag = f[4].substr(f[4].find(' ') + 1);
+        std::ostringstream offset;
+        offset << "+0x" << std::hex << at[2][tag] - lowest;
+        EXPECT_EQ(f[5], offset.str()) << line;
+    }
+    for (const std::string &block : split(offsets.at("blocks"))) {
+        EXPECT_TRUE(block == "block|holds" || block.rfind("+0x", 0) == 0) << block;
+    }
+    EXPECT_EQ(std::regex_search(offsets.at("heap"), std::regex("(^|[^+])0x")), false)
+        << offsets.at("heap");
+    EXPECT_NE(offsets.at("heap").find("gets +0x"), std::string::npos) << offsets.at("heap");
+    // And back: every address as printed.
+    const Frame &absolute = frames["absolute"];
+    for (const std::string &line : split(absolute.at("disks"))) {
+        const std::vector<std::string> f = split(line, '|');
+        ASSERT_EQ(f.size(), 6U) << line;
+        EXPECT_EQ(f[5], hex(at[2][f[4].substr(f[4].find(' ') + 1)])) << line;
+    }
+    const std::string replay = absolute.at("replay");
+    for (const std::string &command : {"linked-demos draw --at " + std::to_string(second),
+                                       "make draw AT=" + std::to_string(second)}) {
+        EXPECT_NE(replay.find(command), std::string::npos) << replay;
+    }
+    EXPECT_NE(replay.find("the address space is laid out anew each run"), std::string::npos);
+}
+
+// Five disks: every display in turn, each against the program's text and
+// the tests' model of the recursion (the calls listed, the call that made
+// the last move even once it returned, the code marked); the picture's
+// top the same at every display, repeats included; a click on a call of
+// the map goes to the first display at which that call shows.
+TEST(Player, FiveNodesEveryDisplayNamesItsCalls)
+{
+    const fs::path folder = case_folder("player five");
+    const KeptRun kept = kept_run(second_with_nodes(5), folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    const std::size_t count = run.shown.size();
+    ASSERT_EQ(count, 38U);
+    std::vector<std::string> actions = {"open"};
+    for (std::size_t x = 0; x < count; ++x) {
+        actions.push_back("snap d" + std::to_string(x + 1));
+        actions.emplace_back("key ArrowRight");
+    }
+    // The calls clicked: the run's own (move 16), a call of one disk that
+    // shows no display of its own (move 5: Tower 2 holds a disk, and its
+    // source keeps one), one that shows the towers before its move onto an
+    // empty tower (move 1), and one of 3 disks in
+    // the second half (move 20).
+    const std::vector<std::size_t> clicked = {16, 5, 1, 20};
+    for (const std::size_t move : clicked) {
+        actions.push_back("click #call-map circle[data-move=\"" + std::to_string(move) + "\"]");
+        actions.push_back("snap call" + std::to_string(move));
+    }
+    Frames frames = play(kept.page, actions, folder);
+    const CodePlaces places = code_places();
+    const int n = 5;
+    const std::vector<ModelShow> shows = recursion_shows(n);
+    for (std::size_t x = 0; x < count; ++x) {
+        const Frame &frame = frames["d" + std::to_string(x + 1)];
+        check_display(frame, run, x, places);
+        EXPECT_EQ(frame.at("pictureTop"), frames["d1"]["pictureTop"])
+            << "the picture moved at display " << x + 1;
+    }
+    for (const std::size_t move : clicked) {
+        // The first display whose active calls hold the call, or, for one
+        // that shows none, the first after its move.
+        std::size_t first = count;
+        for (std::size_t x = 0; x < count && first == count; ++x) {
+            for (const auto &[path, call] : by_path(n, shows[x].calls)) {
+                first = call.move == move ? x : first;
+            }
+        }
+        if (first == count) {
+            first = 0;
+            while (moves_before(run, first) < move) {
+                ++first;
+            }
+        }
+        EXPECT_EQ(frames["call" + std::to_string(move)]["frame"],
+                  "#towers/" + std::to_string(first + 1))
+            << "call " << move;
+    }
 }
 
 // Sixteen disks, the largest run played: displays reached by every way
@@ -1006,6 +1316,10 @@ TEST(Player, SixteenNodesJumpsAndTimes)
                                         "snap after-repeat2",
                                         "key ArrowLeft",
                                         "snap repeat2-again",
+                                        "click #calls-fold",
+                                        "snap unfolded",
+                                        "key ArrowRight",
+                                        "snap unfolded-next",
                                         "fill #move " + std::to_string(middle),
                                         "key Enter",
                                         "snap move-jump",
@@ -1021,23 +1335,34 @@ TEST(Player, SixteenNodesJumpsAndTimes)
                                         "key c",
                                         "time timed-class ArrowRight 30"};
     Frames frames = play(kept.page, actions, folder);
-    const std::vector<int> shows = show_lines();
-    check_display(frames["first"], run, 0, shows);
-    check_display(frames["last"], run, count - 1, shows);
-    check_display(frames["before-last"], run, count - 2, shows);
-    check_display(frames["repeat1"], run, repeats[0], shows);
-    check_display(frames["repeat2"], run, repeats[1], shows);
-    check_display(frames["after-repeat2"], run, repeats[1] + 1, shows);
+    const CodePlaces places = code_places();
+    check_display(frames["first"], run, 0, places);
+    check_display(frames["last"], run, count - 1, places);
+    check_display(frames["before-last"], run, count - 2, places);
+    check_display(frames["repeat1"], run, repeats[0], places);
+    check_display(frames["repeat2"], run, repeats[1], places);
+    check_display(frames["after-repeat2"], run, repeats[1] + 1, places);
     EXPECT_EQ(shown_part(frames["last-again"]), shown_part(frames["last"]));
     EXPECT_EQ(shown_part(frames["repeat2-again"]), shown_part(frames["repeat2"]));
     EXPECT_EQ(shown_part(frames["home"]), shown_part(frames["first"]));
-    EXPECT_NE(frames["repeat1"]["repeat"], "");
+    EXPECT_EQ(frames["repeat1"]["event"].rfind("The same towers as display ", 0), 0U);
+    // Sixteen calls and more fold their outer ones into one line, which a
+    // click opens; it stays open from display to display.
+    EXPECT_NE(frames["repeat2"]["calls"].find("\nfold|"), std::string::npos)
+        << frames["repeat2"]["calls"];
+    check_display(frames["unfolded"], run, repeats[1], places);
+    check_display(frames["unfolded-next"], run, repeats[1] + 1, places);
+    EXPECT_NE(frames["unfolded"]["calls"].find("\nfold open|"), std::string::npos);
+    for (const char *name : {"unfolded", "unfolded-next"}) {
+        EXPECT_EQ(frames[name]["calls"].find("\nfold|"), std::string::npos) << name;
+        EXPECT_GE(split(frames[name]["calls"]).size(), 16U) << name;
+    }
     // The move field goes to the first display of the state after it.
     std::size_t of_move = 0;
     while (moves_before(run, of_move) < middle) {
         ++of_move;
     }
-    check_display(frames["move-jump"], run, of_move, shows);
+    check_display(frames["move-jump"], run, of_move, places);
     // The times, for the log and a file; a benchmark, not a check.
     std::ostringstream times;
     times << "16-node page (" << fs::file_size(kept.page) << " bytes): load "
@@ -1277,9 +1602,9 @@ TEST(Player, KeysControlsAndNames)
     std::vector<std::string> actions = {"open towers/" + std::to_string(repeat + 1), "snap repeat",
                                         "open towers/3", "snap start"};
     // Each control clicked, then Space: it plays (and Space pauses again).
-    const std::vector<std::string> clicked = {"tab-towers", "first",   "back",
-                                              "forward",    "last",    "speed",
-                                              "jump-go",    "move-go", "class-mode"};
+    const std::vector<std::string> clicked = {"tab-towers", "first",      "back",    "forward",
+                                              "last",       "speed",      "jump-go", "move-go",
+                                              "class-mode", "ask-address"};
     for (const std::string &control : clicked) {
         actions.insert(actions.end(), {"open towers/3", "key - 3", "click #" + control, "key Space",
                                        "snap click-" + control, "key Space"});
@@ -1351,7 +1676,11 @@ TEST(Player, KeysControlsAndNames)
         EXPECT_EQ(frame.at("announced"),
                   frame.at("repeat").empty() ? frame.at("event") : frame.at("repeat"));
     }
-    EXPECT_NE(frames["repeat"]["repeat"], "") << "display " << repeat + 1 << " repeats";
+    // A repeat's sentence is its reason, in the move sentence's place.
+    EXPECT_EQ(frames["repeat"]["event"].rfind(
+                  "The same towers as display " + std::to_string(repeat) + ": ", 0),
+              0U)
+        << "display " << repeat + 1 << " repeats: " << frames["repeat"]["event"];
     EXPECT_EQ(start.at("tabs"), "tab-xor|in a tablist|false\ntab-sort|in a tablist|false\n"
                                 "tab-towers|in a tablist|true\ntab-bst|in a tablist|false");
     EXPECT_EQ(start.at("speedText"), "4 a second");
@@ -1360,6 +1689,144 @@ TEST(Player, KeysControlsAndNames)
         const std::string name = line.substr(line.find('|') + 1);
         EXPECT_FALSE(name.empty()) << line;
         EXPECT_TRUE(names.insert(name).second) << "two controls named " << name;
+    }
+}
+
+// Predict mode in the towers of a 5-node run, by the keys alone once the
+// address question is ticked: at one display the from-tower answered
+// right, the to-tower wrong, the copy's block right; at a later one the
+// other way round. The block's answer is held against the addresses that
+// list_hanoi printed: the copy of move m at the display after it, the
+// node that move m - 1 freed at a display before that move.
+TEST(Player, PredictModeInTheTowers)
+{
+    const fs::path folder = case_folder("player towers predict");
+    const KeptRun kept = kept_run(second_with_nodes(5), folder);
+    const Played run = played_run(kept.output, kept.sorted);
+    const std::size_t count = run.shown.size();
+    // The printed top of tower t at the first display of `moves` moves made.
+    const auto top_address = [&](std::size_t moves, int t) {
+        std::size_t x = 0;
+        while (x < count && moves_before(run, x) != moves) {
+            ++x;
+        }
+        std::vector<ShownTowers> parsed;
+        EXPECT_TRUE(x < count && parse_displays(run.displays[x] + "\n", parsed));
+        std::ostringstream address;
+        address << "0x" << std::hex << parsed.at(0).at(static_cast<std::size_t>(t)).front().address;
+        return address.str();
+    };
+    // Move k's towers, from the classic states.
+    const auto towers_of = [&](std::size_t k) {
+        std::pair<int, int> move{-1, -1};
+        for (int t = 0; t < 3; ++t) {
+            const auto i = static_cast<std::size_t>(t);
+            move.first = run.states[k - 1][i].size() > run.states[k][i].size() ? t : move.first;
+            move.second = run.states[k - 1][i].size() < run.states[k][i].size() ? t : move.second;
+        }
+        return move;
+    };
+    // Displays (from 0) that follow a move of number 2 or more: the first,
+    // and the last, of one more disk's run apart.
+    std::vector<std::size_t> asked;
+    for (std::size_t x = 1; x < count; ++x) {
+        if (moves_before(run, x) >= 2 && moves_before(run, x) > moves_before(run, x - 1)) {
+            asked.push_back(x);
+        }
+    }
+    ASSERT_GE(asked.size(), 2U);
+    const std::vector<std::size_t> at = {asked.front(), asked.back()};
+    std::vector<std::string> actions = {"open towers/" + std::to_string(at[0]), "key p",
+                                        "click #ask-address"};
+    struct Expected {
+        std::size_t moves;
+        std::pair<int, int> towers;
+        std::string copy, freed;
+        bool reused;
+    };
+    std::vector<Expected> expected;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const std::size_t m = moves_before(run, at[i]);
+        const Expected e{m, towers_of(m), top_address(m, towers_of(m).second),
+                         top_address(m - 2, towers_of(m - 1).first), false};
+        expected.push_back(e);
+        expected.back().reused = e.copy == e.freed;
+        // At the first display the towers' second answer is the wrong
+        // one, at the second the first answer and the block's.
+        const bool first_right = i == 0;
+        const int from = first_right ? e.towers.first : (e.towers.first + 1) % 3;
+        const int to = first_right ? (e.towers.second + 1) % 3 : e.towers.second;
+        const bool block_right = i == 0;
+        const std::string block = expected.back().reused == block_right ? "r" : "n";
+        const std::string name = "t" + std::to_string(i);
+        if (i > 0) {
+            actions.insert(actions.end(), {"fill #jump " + std::to_string(at[i]), "key Enter"});
+        }
+        actions.insert(actions.end(),
+                       {"key ArrowRight", "snap " + name + "-from",
+                        "key " + std::to_string(from + 1), "snap " + name + "-from-a", "key Enter",
+                        "snap " + name + "-to", "key " + std::to_string(to + 1),
+                        "snap " + name + "-to-a", "key Enter", "snap " + name + "-block",
+                        "key " + block, "snap " + name + "-block-a", "key Enter",
+                        "snap " + name + "-shown"});
+    }
+    Frames frames = play(kept.page, actions, folder);
+    // Score after each answer: right, wrong, right; then wrong, right, wrong.
+    const std::vector<std::string> scores = {"1 right of 1", "1 right of 2", "2 right of 3",
+                                             "2 right of 4", "3 right of 5", "3 right of 6"};
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const std::string name = "t" + std::to_string(i);
+        const std::string m = std::to_string(expected[i].moves);
+        SCOPED_TRACE(name + ": display " + std::to_string(at[i] + 1) + ", move " + m);
+        const std::string held = "#towers/" + std::to_string(at[i]);
+        for (const char *step : {"-from", "-from-a", "-to", "-to-a", "-block", "-block-a"}) {
+            EXPECT_EQ(frames[name + step]["frame"], held) << step << " showed the frame";
+        }
+        EXPECT_EQ(frames[name + "-from"]["prompt"],
+                  "Move " + m + " of 31: from which tower does it take a disk?");
+        EXPECT_NE(frames[name + "-to"]["prompt"].find("onto which tower"), std::string::npos);
+        const std::string right_from = std::to_string(expected[i].towers.first + 1);
+        const std::string right_to = std::to_string(expected[i].towers.second + 1);
+        EXPECT_NE(frames[name + "-from-a"]["choices"].find(right_from + "|Tower " + right_from +
+                                                           "|right|"),
+                  std::string::npos)
+            << frames[name + "-from-a"]["choices"];
+        EXPECT_NE(
+            frames[name + "-to-a"]["choices"].find(right_to + "|Tower " + right_to + "|right|"),
+            std::string::npos)
+            << frames[name + "-to-a"]["choices"];
+        // The block question names the freed node's address as printed,
+        // and the verdict the copy's.
+        EXPECT_NE(frames[name + "-block"]["choices"].find("r|The block move " +
+                                                          std::to_string(expected[i].moves - 1) +
+                                                          " freed, " + expected[i].freed + "|"),
+                  std::string::npos)
+            << frames[name + "-block"]["choices"];
+        const std::string &verdict = frames[name + "-block-a"]["verdict"];
+        EXPECT_EQ(verdict.rfind(i == 0 ? "Right." : "Not so: ", 0), 0U) << verdict;
+        EXPECT_NE(verdict.find("list_hanoi printed the copy at " + expected[i].copy +
+                               " in display " + std::to_string(at[i] + 1)),
+                  std::string::npos)
+            << verdict;
+        // The right block's choice marked right, whichever was given.
+        const std::string right_block = expected[i].reused ? "r|" : "n|";
+        std::size_t marked = 0;
+        for (const std::string &choice : split(frames[name + "-block-a"]["choices"])) {
+            marked += choice.find("|right|") != std::string::npos ? 1 : 0;
+            if (choice.rfind(right_block, 0) == 0) {
+                EXPECT_NE(choice.find("|right|"), std::string::npos) << choice;
+            }
+        }
+        EXPECT_EQ(marked, 1U) << frames[name + "-block-a"]["choices"];
+        for (std::size_t a = 0; a < 3; ++a) {
+            const char *step = a == 0 ? "-from-a" : a == 1 ? "-to-a" : "-block-a";
+            EXPECT_EQ(frames[name + step]["score"], "Score: " + scores[i * 3 + a]) << step;
+        }
+        // The frame revealed once the last answer is seen.
+        EXPECT_EQ(frames[name + "-shown"]["frame"], "#towers/" + std::to_string(at[i] + 1));
+        EXPECT_EQ(frames[name + "-shown"]["event"].rfind("Move " + m + " of 31: ", 0), 0U)
+            << frames[name + "-shown"]["event"];
+        EXPECT_EQ(frames[name + "-shown"]["lines"], run.displays[at[i]]);
     }
 }
 
@@ -1435,6 +1902,12 @@ TEST(Player, AddressClassModeAndNarrowScreens)
         EXPECT_GE(left, 0) << part;
         EXPECT_LE(right, 1280) << part;
     }
+    // The line that wrote the display in the code's view, which scrolls
+    // within the first screen.
+    const auto code = box("class", "code");
+    const auto marked = box("class", "marked");
+    EXPECT_GE(marked[0], code[0]) << "the marked line above the code's view";
+    EXPECT_LE(marked[1], code[1]) << "the marked line below the code's view";
     EXPECT_EQ(frames["class"]["scrollWidth"], "1280");
     const auto picture = box("phone", "picture");
     EXPECT_LT(picture[0], 844) << "the towers in view";

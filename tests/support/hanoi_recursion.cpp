@@ -5,10 +5,13 @@
 namespace {
 
 // The walk's own state is the display it hands on: `now.calls` is the
-// stack of active calls, `now.towers` the towers.
+// stack of active calls, `now.towers` the towers. `moved`, when given, is
+// handed the state after each move, its maker's step After; the walk stops
+// when either visitor returns false.
 struct Walk {
     ModelShow now;
     const std::function<bool(const ModelShow &)> &visit;
+    const std::function<bool(const ModelShow &)> *moved = nullptr;
     bool going = true;
 };
 
@@ -27,6 +30,10 @@ void move_disk(Walk &walk, int from, int to)
     destination.insert(destination.begin(), disk);
     ++walk.now.moves;
     walk.now.last = {walk.now.moves, disk, from, to};
+    if (walk.moved != nullptr) {
+        walk.now.calls.back().step = CallStep::After;
+        walk.going = walk.going && (*walk.moved)(walk.now);
+    }
 }
 
 bool empty(const Walk &walk, int tower)
@@ -70,6 +77,27 @@ void walk_recursion(int n, const std::function<bool(const ModelShow &)> &visit)
     if (n > 0) {
         move_tower(walk, n, 0, 2, 1);
     }
+}
+
+std::vector<Call> calls_of_move(int n, std::uint64_t move)
+{
+    std::vector<Call> found;
+    const std::function<bool(const ModelShow &)> shows = [](const ModelShow &) { return true; };
+    const std::function<bool(const ModelShow &)> moved = [&](const ModelShow &now) {
+        if (now.moves < move) {
+            return true;
+        }
+        found = now.calls;
+        return false;
+    };
+    Walk walk{{}, shows, &moved};
+    for (int disk = 0; disk < n; ++disk) {
+        walk.now.towers[0].push_back(disk);
+    }
+    if (n > 0 && move > 0) {
+        move_tower(walk, n, 0, 2, 1);
+    }
+    return found;
 }
 
 std::vector<ModelShow> recursion_shows(int n)

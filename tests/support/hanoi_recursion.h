@@ -60,6 +60,11 @@ std::vector<ModelShow> recursion_shows(int n);
 // to it; a show with no calls when the run has fewer displays.
 ModelShow recursion_show(int n, std::uint64_t display);
 
+// The calls active when a run of n disks makes move `move` (from 1),
+// outermost first, the innermost the call whose move_head makes it, its
+// step After; empty when the run makes no such move.
+std::vector<Call> calls_of_move(int n, std::uint64_t move);
+
 // The calls as the watch records give them: "3:1>3 2:1>2 1:1>3 before".
 std::string calls_record(const ModelShow &show);
 

@@ -11,6 +11,8 @@
 //   viewport W H         sets the window's size
 //   key KEY [COUNT]      presses KEY (playwright's names: ArrowRight, Home, Space...)
 //   click SELECTOR       clicks the element
+//   clickat X Y SELECTOR clicks the element at (X, Y) from its corner, in
+//                        CSS pixels, or in percent of its size (50%)
 //   fill SELECTOR TEXT   types TEXT into the field, replacing what it held
 //   focus SELECTOR       focuses the element
 //   tabs COUNT           presses Tab COUNT times from the page's start;
@@ -84,10 +86,42 @@ async function snapshot(page) {
       lines: text('lines'),
       marked: [...document.querySelectorAll('#lines mark')].map(m => m.textContent).join('\n'),
       chain: [...document.querySelectorAll('#chain li')].map(li => li.textContent).join('\n'),
-      code: runs ? `${runs.dataset.line}: ${runs.textContent.trim()}` : '',
+      code: runs
+        ? `${runs.dataset.line}: ${(runs.querySelector('.codetext') || runs).textContent.trim()}`
+        : '',
+      // The code's marked lines, each its kind, number and text.
+      codeKinds: [
+        ...document.querySelectorAll(
+          '#code .codeline.runs, #code .codeline.active, ' + '#code .codeline.made',
+        ),
+      ]
+        .map(
+          l =>
+            `${l.classList[1]} ${l.dataset.line}: ` +
+            (l.querySelector('.codetext') || l).textContent.trim(),
+        )
+        .join('\n'),
+      // The call that made the last move, and the calls listed: each line's
+      // kinds, its call's move and its text.
+      maker: text('maker'),
+      calls: [...document.querySelectorAll('#chain li')]
+        .map(li => `${li.className}|${li.dataset.move || ''}|${li.textContent}`)
+        .join('\n'),
+      mapCall: (document.getElementById('call-map') || {dataset: {}}).dataset.call || '',
+      // Each panel's width of content against its own, in CSS pixels.
+      panelWidths: [...document.querySelectorAll('#panels .panel')]
+        .map(p => `${p.id} ${p.scrollWidth} ${p.clientWidth}`)
+        .join('\n'),
+      pictureTop: String(
+        document.getElementById('picture').getBoundingClientRect().top + window.scrollY,
+      ),
+      replay: text('replay'),
       active: [...document.querySelectorAll('#code .active')].map(l => l.dataset.line).join(' '),
       heap: text('heap'),
-      blocks: [...document.querySelectorAll('#blocks tr')].map(tr => tr.textContent).join('\n'),
+      // The heap's blocks, a row a line, its cells apart.
+      blocks: [...document.querySelectorAll('#blocks tr')]
+        .map(tr => [...tr.children].map(cell => cell.textContent).join('|'))
+        .join('\n'),
       disks: [...document.querySelectorAll('#picture g.disk')]
         .map(g => {
           const box = g.querySelector('rect').getBoundingClientRect();
@@ -177,10 +211,25 @@ async function snapshot(page) {
         .map(e => `${e.id || e.tagName} ${e.scrollWidth} > ${e.clientWidth}`)
         .join('\n'),
       // Where the main parts stand in the window: top, bottom, left, right.
-      boxes: ['picture', 'chain', 'code', 'controls', 'play', 'forward', 'back', 'predict']
+      // "marked" is the code's marked line.
+      boxes: [
+        'picture',
+        'chain',
+        'code',
+        'marked',
+        'controls',
+        'play',
+        'forward',
+        'back',
+        'predict',
+      ]
         .map(id => {
           const e =
-            id === 'picture' ? document.querySelector('#picture svg') : document.getElementById(id);
+            id === 'picture'
+              ? document.querySelector('#picture svg')
+              : id === 'marked'
+                ? document.querySelector('pre.code .runs')
+                : document.getElementById(id);
           if (!e || e.getClientRects().length === 0) {
             return `${id} none`;
           }
@@ -292,6 +341,17 @@ async function main() {
         }
       } else if (action === 'click') {
         await page.click(rest.join(' '));
+      } else if (action === 'clickat') {
+        // clickat X Y SELECTOR: a click at (X, Y) of the element's box, in
+        // CSS pixels from its corner, or at fractions of it when written
+        // with a %.
+        const [x, y, ...selector] = rest;
+        const box = await page.locator(selector.join(' ')).boundingBox();
+        const at = (v, size) =>
+          v.endsWith('%') ? (Number(v.slice(0, -1)) / 100) * size : Number(v);
+        await page.click(selector.join(' '), {
+          position: {x: at(x, box.width), y: at(y, box.height)},
+        });
       } else if (action === 'fill') {
         await page.fill(rest[0], rest.slice(1).join(' '));
       } else if (action === 'type') {
