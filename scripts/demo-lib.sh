@@ -32,7 +32,7 @@
 # script that has more to do in the supervisor defines before_worker, run
 # before any trap is set and the worker started, and after_worker, run
 # once the worker's group is gone, however it ended, with the signals
-# ignored and the state file of the ledger as its argument (watch-hanoi
+# dropped (hold_signals) and the state file of the ledger as its argument (watch-hanoi
 # gives the terminal back there).
 
 # ---- Messages and options ---------------------------------------------------
@@ -432,7 +432,7 @@ supervise() {
   worker=$!
   wait "$worker"
   status=$?
-  trap '' INT HUP TERM
+  hold_signals
   # Whatever of the worker's group outlives it is killed, and waited for.
   if kill -0 -- "-$worker" 2>/dev/null; then
     stop_group "$worker"
@@ -450,6 +450,23 @@ supervise() {
   exit "$status"
 }
 
+# From here on, SIGINT, SIGHUP and SIGTERM are caught and dropped: a trap
+# of a command that does nothing, not an ignored signal, so that one that
+# comes while the trap is being changed runs that command, where one
+# pending against an ignored signal would make bash complain on standard
+# error. The commands that must not be cut short run with the signals
+# ignored (unstoppable).
+hold_signals() {
+  trap : INT HUP TERM
+}
+
+# Runs the command $1, with the arguments after it, with SIGINT, SIGHUP and
+# SIGTERM ignored, as the signals that hold_signals drops would otherwise
+# reach it at their default actions (a Ctrl-C goes to the whole group).
+unstoppable() {
+  env --ignore-signal=INT,HUP,TERM "$@"
+}
+
 # Runs the function $1 with the arguments after it when the script defines
 # it; does nothing otherwise.
 run_hook() {
@@ -465,7 +482,7 @@ run_hook() {
 # after_worker, removes what the ledger names, the last step not run, and
 # ends the command by the signal itself, whose status a caller sees: $2.
 interrupted() {
-  trap '' INT HUP TERM
+  hold_signals
   if [ "$!" != "$before" ]; then
     stop_group "$!"
   fi
@@ -490,7 +507,7 @@ stop_group() {
   wait "$1" 2>/dev/null
   for ((tries = 0; tries < 1000; tries++)); do
     group_alive "$1" || return 0
-    sleep 0.01
+    unstoppable sleep 0.01
   done
 }
 
@@ -552,10 +569,10 @@ read_ledger() {
 
 # Runs the last step of the script $1, with the arguments after it: the
 # script again, given --commit and them, with SIGINT, SIGHUP and SIGTERM
-# ignored (as they are here), so that once it begins it goes to its end.
+# ignored (unstoppable), so that once it begins it goes to its end.
 # Returns its status.
 commit_step() {
-  "$BASH" -- "$1" --commit "${@:2}"
+  unstoppable "$BASH" -- "$1" --commit "${@:2}"
 }
 
 # Removes what supervise's arrays name: the temporary folders with all
@@ -564,17 +581,17 @@ commit_step() {
 clean_up() {
   local k
   if [ "${#temps[@]}" -gt 0 ]; then
-    rm -rf -- "${temps[@]}"
+    unstoppable rm -rf -- "${temps[@]}"
   fi
   if [ "$1" -eq 1 ]; then
     return
   fi
   if [ "${#files[@]}" -gt 0 ]; then
-    rm -f -- "${files[@]}"
+    unstoppable rm -f -- "${files[@]}"
   fi
   local -a order=("${!made[@]}")
   for ((k = ${#order[@]} - 1; k >= 0; k--)); do
-    rmdir -- "${made[order[k]]}" 2>/dev/null
+    unstoppable rmdir -- "${made[order[k]]}" 2>/dev/null
   done
 }
 
