@@ -1865,6 +1865,11 @@ TEST(Player, AddressClassModeAndNarrowScreens)
                           "open towers/9",
                           "key c",
                           "snap class",
+                          "key p",
+                          "key ArrowRight",
+                          "key 1",
+                          "snap class-asking",
+                          "key p",
                           "viewport 390 844",
                           "open towers/9",
                           "scroll #picture svg",
@@ -1895,13 +1900,20 @@ TEST(Player, AddressClassModeAndNarrowScreens)
         ADD_FAILURE() << frame << ": no " << part << " shown";
         return std::array<double, 4>{};
     };
-    for (const char *part : {"picture", "chain", "code"}) {
-        const auto [top, bottom, left, right] = box("class", part);
-        EXPECT_GE(top, 0) << part;
-        EXPECT_LE(bottom, 720) << part << " below the first screen in class mode";
-        EXPECT_GE(left, 0) << part;
-        EXPECT_LE(right, 1280) << part;
+    // A question of predict mode with its verdict shown takes its room from
+    // the frame, which still fits the first screen.
+    for (const char *frame : {"class", "class-asking"}) {
+        for (const char *part : {"picture", "chain", "code"}) {
+            const auto [top, bottom, left, right] = box(frame, part);
+            EXPECT_GE(top, 0) << frame << ": " << part;
+            EXPECT_LE(bottom, 720) << frame << ": " << part << " below the first screen";
+            EXPECT_GE(left, 0) << frame << ": " << part;
+            EXPECT_LE(right, 1280) << frame << ": " << part;
+        }
     }
+    const auto question = box("class-asking", "predict");
+    EXPECT_LE(question[1], box("class-asking", "picture")[0]) << "the question over the towers";
+    EXPECT_NE(frames["class-asking"]["verdict"], "") << "the verdict is shown";
     // The line that wrote the display in the code's view, which scrolls
     // within the first screen.
     const auto code = box("class", "code");
