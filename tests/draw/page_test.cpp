@@ -1874,6 +1874,11 @@ TEST(Player, AddressClassModeAndNarrowScreens)
                           "open towers/9",
                           "scroll #picture svg",
                           "snap phone",
+                          "key p",
+                          "key ArrowRight",
+                          "scroll #picture svg",
+                          "snap phone-asking",
+                          "key p",
                           "viewport 200 800",
                           "open towers/9",
                           "snap narrow"},
@@ -1931,6 +1936,11 @@ TEST(Player, AddressClassModeAndNarrowScreens)
         EXPECT_LE(right, 390) << control;
     }
     EXPECT_EQ(frames["phone"]["scrollWidth"], "390");
+    // Predict mode's question stays in reach beside the towers too.
+    const auto asked = box("phone-asking", "predict");
+    EXPECT_GE(asked[0], 0) << "the question out of reach";
+    EXPECT_LE(asked[1], 844) << "the question out of reach";
+    EXPECT_LT(box("phone-asking", "picture")[0], 844) << "the towers in view";
     EXPECT_EQ(frames["narrow"]["scrollWidth"], "200");
     EXPECT_EQ(frames["narrow"]["overflowing"].find("TABLE"), std::string::npos)
         << frames["narrow"]["overflowing"];
