@@ -7,6 +7,8 @@
 // an element marked data-kept keeps the children that a script put into
 // it, and a form field keeps its focus.
 
+const ELEMENT = 1; // an element's nodeType
+
 // The children of `target` made those of `html`'s markup.
 export function patchHtml(target, html) {
   const fresh = document.createElement('template');
@@ -20,7 +22,7 @@ function alike(live, fresh) {
   if (live.nodeType !== fresh.nodeType) {
     return false;
   }
-  if (live.nodeType !== Node.ELEMENT_NODE) {
+  if (live.nodeType !== ELEMENT) {
     return true;
   }
   if (live.namespaceURI !== fresh.namespaceURI || live.localName !== fresh.localName) {
@@ -41,7 +43,7 @@ function alike(live, fresh) {
 
 // `live` given `fresh`'s attributes, texts and children; the two alike.
 function patchNode(live, fresh) {
-  if (live.nodeType !== Node.ELEMENT_NODE) {
+  if (live.nodeType !== ELEMENT) {
     if (live.nodeValue !== fresh.nodeValue) {
       live.nodeValue = fresh.nodeValue;
     }
@@ -72,7 +74,7 @@ function patchNode(live, fresh) {
 const KEY = 'data-disk';
 
 function keyOf(node) {
-  return node.nodeType === Node.ELEMENT_NODE ? node.getAttribute(KEY) : null;
+  return node.nodeType === ELEMENT ? node.getAttribute(KEY) : null;
 }
 
 // The keyed elements among `first` and the siblings after it, by key.

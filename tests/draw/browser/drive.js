@@ -37,6 +37,13 @@
 //                        of the painted frame that shows it, its style,
 //                        layout and paint done ("keyToPaint"); and every
 //                        keyToPaint time ("keyToPaint ms")
+//   work NAME KEYS COUNT presses KEYS as time does, under Chromium's
+//                        tracing; records under NAME the median and 95th
+//                        percentile of each step's main-thread work, whole
+//                        ("work") and by part (the key's handlers, the
+//                        style and layout that they force, and the style,
+//                        layout, pre-paint and paint of the frames after),
+//                        and every step's whole work ("work ms")
 // The browser is the chromium found on PATH, with a fresh profile and a
 // short TMPDIR of its own, both removed at the end. Status 0 when every
 // action ran, 1 with the reason on standard error otherwise.
@@ -557,10 +564,8 @@ async function main() {
             continue;
           }
           const sorted = values.slice().sort((a, b) => a - b);
-          const at = share =>
-            sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
-          record(name, `${field} median ms`, at(0.5).toFixed(2));
-          record(name, `${field} p95 ms`, at(0.95).toFixed(2));
+          record(name, `${field} median ms`, quantile(sorted, 0.5).toFixed(2));
+          record(name, `${field} p95 ms`, quantile(sorted, 0.95).toFixed(2));
           record(name, `${field} max ms`, sorted[sorted.length - 1].toFixed(2));
         }
         record(name, 'keyToPaint ms', took.keyToPaint.map(v => v.toFixed(2)).join(' '));
