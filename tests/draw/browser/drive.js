@@ -89,6 +89,15 @@ async function snapshot(page) {
       event: text('frame-event'),
       repeat: text('frame-repeat'),
       picture: svg ? svg.outerHTML : '',
+      // The frame's markup, picture and panels, and where the panels that
+      // scroll are scrolled.
+      markup:
+        document.getElementById('picture').innerHTML +
+        '\n' +
+        document.getElementById('panels').innerHTML,
+      scrolls: [...document.querySelectorAll('#panels pre.code, #chain')]
+        .map(e => `${e.id} ${Math.round(e.scrollTop)}`)
+        .join('\n'),
       label: svg ? svg.getAttribute('aria-label') : '',
       lines: text('lines'),
       marked: [...document.querySelectorAll('#lines mark')].map(m => m.textContent).join('\n'),
