@@ -7,9 +7,11 @@
 # forward in class mode, each from the
 # key's event to the end of the painted frame that shows its result (its
 # style, layout and paint done), against a trivial page's steps timed the
-# same way by turns with them; the medians and 95th percentiles are
-# printed, with their ratios to the trivial page's, and the folder's size
-# at 4, 12 and 16 nodes. The browser
+# same way by turns with them; then the page's own work a step (its key's
+# handlers, style, layout, pre-paint and paint) in ordinary, predict and
+# class modes, from Chromium's trace, against the trivial page's; the
+# medians and 95th percentiles are printed, with their ratios to the
+# trivial page's, and the folder's size at 4, 12 and 16 nodes. The browser
 # is driven by tests/draw/browser/drive.js (node and the npm package
 # playwright-core, which scripts/prerequisites installs). A benchmark: the
 # figures are printed, not checked.
@@ -51,6 +53,10 @@ for ((r = 1; r <= rounds; r++)); do
     "time back-$r ArrowLeft $steps" "time jump-$r End,Home $jumps" "open towers/32768" "key p" \
     "time predict-$r ArrowLeft $steps" "key p" "key c" "time class-$r ArrowRight $steps" trivial \
     "time trivial-$r ArrowRight $steps" >>"$actions"
+  # The same steps again under Chromium's tracing: the page's own work.
+  printf '%s\n' "open towers/32768" "work forward-$r ArrowRight $steps" "open towers/32768" \
+    "key p" "work predict-$r ArrowLeft $steps" "key p" "key c" "work class-$r ArrowRight $steps" \
+    trivial "work trivial-$r ArrowRight $steps" >>"$actions"
 done
 node "$drive" "$work/draw-16/index.html" "$actions" "$work/times.txt"
 
@@ -59,10 +65,12 @@ field() {
   awk -F'\t' -v name="$1" -v field="$2" '$1 == name && $2 == field { value = $3 }
     END { print value }' "$work/times.txt"
 }
-# Every key to paint time of the rounds of NAME, one a line, sorted.
+# Every time of FIELD (by default "keyToPaint ms") of the rounds of NAME,
+# one a line, sorted.
 pooled() {
-  awk -F'\t' -v name="$1" 'index($1, name "-") == 1 && $2 == "keyToPaint ms" {
-    n = split($3, v, " "); for (i = 1; i <= n; i++) print v[i] }' "$work/times.txt" | sort -n
+  awk -F'\t' -v name="$1" -v field="${2:-keyToPaint ms}" 'index($1, name "-") == 1 &&
+    $2 == field { n = split($3, v, " "); for (i = 1; i <= n; i++) print v[i] }' "$work/times.txt" |
+    sort -n
 }
 # The median and the 95th percentile of the sorted values on standard input.
 quantiles() {
@@ -82,4 +90,16 @@ for name in forward back jump predict class; do
     "$name" "$median" "$p95" "$count"
   awk -v m="$median" -v p="$p95" -v bm="$base_median" -v bp="$base_p95" 'BEGIN {
     printf " %.2f and %.2f times the trivial page'"'"'s (%+.2f ms at the median)\n", m / bm, p / bp, m - bm }'
+done
+# The page's own work a step: its key's handlers and the style, layout,
+# pre-paint and paint of the frame, from the trace.
+read -r base_median base_p95 base_count < <(pooled trivial 'work ms' | quantiles)
+printf 'player: trivial page, work a step: %s ms median, %s ms 95th percentile of %s\n' \
+  "$base_median" "$base_p95" "$base_count"
+for name in forward predict class; do
+  read -r median p95 count < <(pooled "$name" 'work ms' | quantiles)
+  printf 'player: 16-node page, %s: work a step %s ms median, %s ms 95th percentile of %s;' \
+    "$name" "$median" "$p95" "$count"
+  awk -v m="$median" -v p="$p95" -v bm="$base_median" -v bp="$base_p95" 'BEGIN {
+    printf " %.1f and %.1f times the trivial page'"'"'s\n", m / bm, p / bp }'
 done

@@ -7,6 +7,7 @@
 import {makeHashWriter, parseHash} from './address.js';
 import {focusKind, keyAction} from './keys.js';
 import {narrow} from './panels.js';
+import {patchHtml} from './patch.js';
 import {makePredict} from './predict.js';
 
 const SPEEDS = [0.5, 1, 2, 4, 8, 15, 30, 60]; // frames a second
@@ -48,8 +49,8 @@ export function startPlayer(run, stories, first) {
     $('frame-event').textContent = frame.event;
     $('frame-repeat').textContent = frame.repeat || '';
     $('frame-repeat').hidden = !frame.repeat;
-    $('picture').innerHTML = frame.picture;
-    $('panels').innerHTML = frame.panels;
+    patchHtml($('picture'), frame.picture);
+    patchHtml($('panels'), frame.panels);
     // A story may finish its frame once it is in the page: its panels'
     // own clicks draw the frame again or go to another.
     if (story.shown) {
@@ -58,17 +59,6 @@ export function startPlayer(run, stories, first) {
         refresh: () => show(state.story, state.index),
         go: index => jump(story, index),
       });
-    }
-    for (const code of document.querySelectorAll('#panels pre.code')) {
-      const runs = code.querySelector('.runs');
-      if (runs) {
-        // The marked line into the panel's view, the page left where it is.
-        const top =
-          runs.getBoundingClientRect().top - code.getBoundingClientRect().top + code.scrollTop;
-        if (top < code.scrollTop || top + runs.offsetHeight > code.scrollTop + code.clientHeight) {
-          code.scrollTop = Math.max(0, top - code.clientHeight / 3);
-        }
-      }
     }
     const unit = story.unit === 'display' ? 'Display' : 'Step';
     $('jump').max = story.count;
@@ -83,8 +73,26 @@ export function startPlayer(run, stories, first) {
     say(frame.repeat || frame.event);
     const hash = `#${story.name}/${state.index + 1}`;
     address.write(hash);
-    document.body.dataset.renderMs = (performance.now() - started).toFixed(2);
     document.body.dataset.frame = hash;
+    // Each code panel scrolled as a panel drawn anew would be: from its top,
+    // down to the marked line when that line is below the view. Its place
+    // is read once every part of the frame is written, so that the one
+    // layout that the read forces is the frame's.
+    for (const code of document.querySelectorAll('#panels pre.code')) {
+      const runs = code.querySelector('.runs');
+      let scroll = 0;
+      if (runs) {
+        const top =
+          runs.getBoundingClientRect().top - code.getBoundingClientRect().top + code.scrollTop;
+        if (top + runs.offsetHeight > code.clientHeight) {
+          scroll = Math.max(0, top - code.clientHeight / 3);
+        }
+      }
+      if (code.scrollTop !== scroll) {
+        code.scrollTop = scroll;
+      }
+    }
+    document.body.dataset.renderMs = (performance.now() - started).toFixed(2);
   }
 
   // ---- Predict mode ----
@@ -217,8 +225,12 @@ export function startPlayer(run, stories, first) {
     if (on && state.index + 1 >= state.story.count) {
       show(state.story, 0);
     }
-    $('play').textContent = on ? 'Pause' : 'Play';
-    $('play').setAttribute('aria-pressed', on ? 'true' : 'false');
+    // Written only when it changes: a write would lay out the bar again at
+    // every step.
+    if ($('play').getAttribute('aria-pressed') !== String(on)) {
+      $('play').textContent = on ? 'Pause' : 'Play';
+      $('play').setAttribute('aria-pressed', String(on));
+    }
     if (on) {
       const tick = () => {
         state.timer = null;

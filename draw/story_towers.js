@@ -183,7 +183,7 @@ function playedStory(run) {
       `<p id="maker">${made}</p><ol id="chain">${list}</ol>` +
       `<p class="map-note">The whole call tree, ${2 ** n - 1} calls, the run's own on top; ` +
       'the marked call shows this display. A click on a call goes to its first display.</p>' +
-      '<div id="call-map-slot"></div>'
+      '<div id="call-map-box" data-kept></div>'
     );
   }
 
@@ -288,10 +288,10 @@ function playedStory(run) {
     });
   }
 
+  // The map's SVG, drawn once and put into each frame's box.
   function mapElement() {
     if (state.map === null) {
       const box = document.createElement('div');
-      box.id = 'call-map-box';
       box.innerHTML = callTreeSvg(n, `The call tree of move_tower: ${2 ** n - 1} calls`);
       const svg = box.firstChild;
       svg.addEventListener('click', event => {
@@ -301,7 +301,7 @@ function playedStory(run) {
         const call = callAtPoint(n, x, y);
         state.go?.(firstDisplayOfCall(schedule, n, call) - 1);
       });
-      state.map = box;
+      state.map = svg;
     }
     return state.map;
   }
@@ -368,8 +368,9 @@ function playedStory(run) {
           panel('The heap', heapPanel(x, now, repeat), 'memory'),
       };
     },
-    // Called once the frame is in the page: the map goes into its place and
-    // its marker onto the call that shows the display.
+    // Called once the frame is in the page: the map goes into its box (a
+    // box that the frames keep holds it already) and its marker onto the
+    // call that shows the display.
     shown(x, page) {
       state.refresh = page.refresh;
       state.go = page.go;
@@ -377,25 +378,34 @@ function playedStory(run) {
         listen(page.root);
         state.listening = true;
       }
-      const slot = document.getElementById('call-map-slot');
-      if (slot) {
-        const box = mapElement();
-        slot.replaceWith(box);
+      const box = document.getElementById('call-map-box');
+      if (box) {
+        const svg = mapElement();
+        if (svg.parentNode !== box) {
+          box.replaceChildren(svg);
+        }
         const marker = markerAttributes(n, spot(x).call);
-        const svg = box.firstChild;
         svg.querySelector('#call-map-marker').setAttribute('cx', marker.cx);
         svg.querySelector('#call-map-marker').setAttribute('cy', marker.cy);
         svg.querySelector('#call-map-path').setAttribute('d', marker.d);
         svg.dataset.call = String(spot(x).call);
       }
       // Where the list of calls scrolls (class mode), the call that shows
-      // the display into its view.
+      // the display into its view, the list scrolled from its top as a list
+      // drawn anew would be. Elsewhere the list does not scroll and its
+      // place is not read.
       const chain = document.getElementById('chain');
-      const row =
-        chain && document.body.classList.contains('class-mode') && chain.querySelector('li.shows');
-      if (row && chain.scrollHeight > chain.clientHeight) {
-        const top = row.getBoundingClientRect().top - chain.getBoundingClientRect().top;
-        chain.scrollTop += top - chain.clientHeight / 2;
+      if (chain && document.body.classList.contains('class-mode')) {
+        const row = chain.querySelector('li.shows');
+        let scroll = 0;
+        if (row && chain.scrollHeight > chain.clientHeight) {
+          const top =
+            row.getBoundingClientRect().top - chain.getBoundingClientRect().top + chain.scrollTop;
+          scroll = top - chain.clientHeight / 2;
+        }
+        if (chain.scrollTop !== scroll) {
+          chain.scrollTop = scroll;
+        }
       }
     },
     question(x) {

@@ -1216,6 +1216,82 @@ TEST(Player, HeapBlocksOffsetsAndReplay)
     EXPECT_NE(replay.find("the address space is laid out anew each run"), std::string::npos);
 }
 
+// Five disks: each display reached by a step forward, by a step back, by
+// a jump and by opening the page at it has the same markup, picture and
+// panels, and the same scroll of the code and the calls, as the page
+// opened at that display draws: a step that brings the page's parts to
+// the new frame in place leaves nothing of the frame before (an attribute,
+// a row, a disk on its old tower, a scroll), in ordinary and class mode.
+TEST(Player, EveryWayToAFrameGivesTheSameMarkup)
+{
+    const fs::path folder = case_folder("player markup");
+    const KeptRun kept = kept_run(second_with_nodes(5), folder);
+    const std::size_t count = 38;
+    std::vector<std::string> actions = {"open"};
+    for (std::size_t x = 1; x <= count; ++x) {
+        actions.push_back("snap f" + std::to_string(x));
+        actions.emplace_back("key ArrowRight");
+    }
+    for (std::size_t x = count; x >= 1; --x) {
+        actions.push_back("snap b" + std::to_string(x));
+        actions.emplace_back("key ArrowLeft");
+    }
+    // Jumps far across the run, each into a frame of another shape: the
+    // last display, the first, a repeat (display 3 repeats display 2's
+    // towers at 5 disks), the middle.
+    const std::vector<std::size_t> jumps = {38, 1, 3, 20};
+    for (const std::size_t x : jumps) {
+        actions.push_back("fill #jump " + std::to_string(x));
+        actions.emplace_back("key Enter");
+        actions.push_back("snap j" + std::to_string(x));
+    }
+    // Class mode, where the calls scroll: stepping forward against the
+    // page opened at each display.
+    actions.emplace_back("viewport 1280 720");
+    actions.emplace_back("open towers/14");
+    actions.emplace_back("key c");
+    for (std::size_t x = 14; x <= 24; ++x) {
+        actions.push_back("snap c" + std::to_string(x));
+        actions.emplace_back("key ArrowRight");
+    }
+    for (std::size_t x = 1; x <= count; ++x) {
+        actions.emplace_back("viewport 1280 900");
+        actions.push_back("open towers/" + std::to_string(x));
+        actions.push_back("snap o" + std::to_string(x));
+        if (x >= 14 && x <= 24) {
+            actions.emplace_back("viewport 1280 720");
+            actions.push_back("open towers/" + std::to_string(x));
+            actions.emplace_back("key c");
+            actions.push_back("snap oc" + std::to_string(x));
+        }
+    }
+    Frames frames = play(kept.page, actions, folder);
+    for (std::size_t x = 1; x <= count; ++x) {
+        const std::string at = std::to_string(x);
+        const Frame &opened = frames["o" + at];
+        ASSERT_EQ(opened.at("frame"), "#towers/" + at);
+        ASSERT_NE(opened.at("markup").find("id=\"chain\""), std::string::npos) << at;
+        std::vector<std::string> ways = {"f" + at, "b" + at};
+        if (std::find(jumps.begin(), jumps.end(), x) != jumps.end()) {
+            ways.push_back("j" + at);
+        }
+        for (const std::string &way : ways) {
+            EXPECT_EQ(frames[way]["frame"], opened.at("frame")) << way;
+            EXPECT_EQ(frames[way]["markup"], opened.at("markup")) << way;
+            EXPECT_EQ(frames[way]["scrolls"], opened.at("scrolls")) << way;
+        }
+    }
+    bool scrolled = false;
+    for (std::size_t x = 14; x <= 24; ++x) {
+        const std::string at = std::to_string(x);
+        const Frame &opened = frames["oc" + at];
+        EXPECT_EQ(frames["c" + at]["markup"], opened.at("markup")) << "class mode, " << at;
+        EXPECT_EQ(frames["c" + at]["scrolls"], opened.at("scrolls")) << "class mode, " << at;
+        scrolled = scrolled || opened.at("scrolls").find("chain 0") == std::string::npos;
+    }
+    EXPECT_TRUE(scrolled) << "the calls never scrolled in class mode: the case shows nothing";
+}
+
 // Five disks: every display in turn, each against the program's text and
 // the tests' model of the recursion (the calls listed, the call that made
 // the last move even once it returned, the code marked); the picture's

@@ -37,6 +37,13 @@
 //                        of the painted frame that shows it, its style,
 //                        layout and paint done ("keyToPaint"); and every
 //                        keyToPaint time ("keyToPaint ms")
+//   work NAME KEYS COUNT presses KEYS as time does, under Chromium's
+//                        tracing; records under NAME the median and 95th
+//                        percentile of each step's main-thread work, whole
+//                        ("work") and by part (the key's handlers, the
+//                        style and layout that they force, and the style,
+//                        layout, pre-paint and paint of the frames after),
+//                        and every step's whole work ("work ms")
 // The browser is the chromium found on PATH, with a fresh profile and a
 // short TMPDIR of its own, both removed at the end. Status 0 when every
 // action ran, 1 with the reason on standard error otherwise.
@@ -82,6 +89,15 @@ async function snapshot(page) {
       event: text('frame-event'),
       repeat: text('frame-repeat'),
       picture: svg ? svg.outerHTML : '',
+      // The frame's markup, picture and panels, and where the panels that
+      // scroll are scrolled.
+      markup:
+        document.getElementById('picture').innerHTML +
+        '\n' +
+        document.getElementById('panels').innerHTML,
+      scrolls: [...document.querySelectorAll('#panels pre.code, #chain')]
+        .map(e => `${e.id} ${Math.round(e.scrollTop)}`)
+        .join('\n'),
       label: svg ? svg.getAttribute('aria-label') : '',
       lines: text('lines'),
       marked: [...document.querySelectorAll('#lines mark')].map(m => m.textContent).join('\n'),
@@ -260,6 +276,110 @@ async function snapshot(page) {
         .join('\n'),
     };
   });
+}
+
+// The share `share` of the sorted values, as the time action takes it.
+function quantile(sorted, share) {
+  return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
+}
+
+// What the renderer's main thread does for a step, by the names of
+// Chromium's timeline events: the key's handlers, then the style, layout,
+// pre-paint and paint of the frames until the next key.
+const WORK_EVENTS = {
+  EventDispatch: 'handler',
+  UpdateLayoutTree: 'style',
+  Layout: 'layout',
+  PrePaint: 'prepaint',
+  Paint: 'paint',
+  Layerize: 'paint',
+};
+const WORK_PARTS = [
+  'work',
+  'handler',
+  'forcedStyle',
+  'forcedLayout',
+  'style',
+  'layout',
+  'prepaint',
+  'paint',
+];
+
+// Presses `keys` (by turns) `count` times under Chromium's tracing, each
+// once the frame of the one before is painted, and gives each step's main
+// thread work in ms: its key events' handlers (with the style and layout
+// they force), and the style, layout, pre-paint and paint outside them up
+// to the next key. The script that this file runs in the page (its waits
+// and reads) is not counted.
+async function traceSteps(page, keys, count) {
+  const client = await page.context().newCDPSession(page);
+  const events = [];
+  client.on('Tracing.dataCollected', data => events.push(...data.value));
+  const complete = new Promise(resolve => client.once('Tracing.tracingComplete', resolve));
+  await client.send('Tracing.start', {
+    traceConfig: {includedCategories: ['devtools.timeline']},
+    transferMode: 'ReportEvents',
+  });
+  for (let i = 0; i < count; i++) {
+    const before = await page.evaluate(() => document.body.dataset.frame);
+    await page.keyboard.press(keys[i % keys.length]);
+    await page.waitForFunction(was => document.body.dataset.frame !== was, before, {
+      polling: 'raf',
+    });
+    // Two frames more, so that the step's paint is in the trace.
+    await page.evaluate(
+      () => new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done))),
+    );
+  }
+  await client.send('Tracing.end');
+  await complete;
+  await client.detach();
+  const keyEvent = e =>
+    e.name === 'EventDispatch' && e.ph === 'X' && /^key/.test(e.args?.data?.type || '');
+  const keydowns = events
+    .filter(e => keyEvent(e) && e.args.data.type === 'keydown')
+    .sort((a, b) => a.ts - b.ts);
+  if (keydowns.length !== count) {
+    throw new Error(`the trace holds ${keydowns.length} key presses, not ${count}`);
+  }
+  const {pid, tid} = keydowns[0];
+  const mine = events
+    .filter(e => e.pid === pid && e.tid === tid && e.ph === 'X' && WORK_EVENTS[e.name])
+    .filter(e => e.name !== 'EventDispatch' || keyEvent(e))
+    .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
+  const steps = keydowns.map(() => ({
+    work: 0,
+    handler: 0,
+    forcedStyle: 0,
+    forcedLayout: 0,
+    style: 0,
+    layout: 0,
+    prepaint: 0,
+    paint: 0,
+  }));
+  let step = -1;
+  let end = -1; // the end of the last event counted: those within it are its parts
+  for (const e of mine) {
+    while (step + 1 < keydowns.length && e.ts >= keydowns[step + 1].ts) {
+      step++;
+    }
+    if (step < 0) {
+      continue;
+    }
+    if (e.ts + e.dur <= end) {
+      if (e.name === 'UpdateLayoutTree') {
+        steps[step].forcedStyle += e.dur / 1000;
+      } else if (e.name === 'Layout') {
+        steps[step].forcedLayout += e.dur / 1000;
+      }
+      continue;
+    }
+    end = e.ts + e.dur;
+    const part = WORK_EVENTS[e.name];
+    steps[step][part] += e.dur / 1000;
+    steps[step].work += e.dur / 1000;
+  }
+  return steps;
 }
 
 async function main() {
@@ -453,13 +573,20 @@ async function main() {
             continue;
           }
           const sorted = values.slice().sort((a, b) => a - b);
-          const at = share =>
-            sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
-          record(name, `${field} median ms`, at(0.5).toFixed(2));
-          record(name, `${field} p95 ms`, at(0.95).toFixed(2));
+          record(name, `${field} median ms`, quantile(sorted, 0.5).toFixed(2));
+          record(name, `${field} p95 ms`, quantile(sorted, 0.95).toFixed(2));
           record(name, `${field} max ms`, sorted[sorted.length - 1].toFixed(2));
         }
         record(name, 'keyToPaint ms', took.keyToPaint.map(v => v.toFixed(2)).join(' '));
+      } else if (action === 'work') {
+        const [name, keys, count] = rest;
+        const steps = await traceSteps(page, keys.split(','), Number(count));
+        for (const part of WORK_PARTS) {
+          const sorted = steps.map(s => s[part]).sort((a, b) => a - b);
+          record(name, `${part} median ms`, quantile(sorted, 0.5).toFixed(2));
+          record(name, `${part} p95 ms`, quantile(sorted, 0.95).toFixed(2));
+        }
+        record(name, 'work ms', steps.map(s => s.work.toFixed(2)).join(' '));
       } else {
         throw new Error('no action ' + action);
       }

@@ -1,0 +1,145 @@
+// A part of the page brought to new markup in place: the elements that the
+// new markup keeps (same tag, same attributes in the same order) stay in
+// the page with only their changed attributes and texts set, so that a
+// step restyles, lays out and paints what changed rather than every
+// panel, and a panel keeps its scroll. The result is the DOM that
+// innerHTML would give, attribute order included, with two exceptions:
+// an element marked data-kept keeps the children that a script put into
+// it, and a form field keeps its focus.
+
+const ELEMENT = 1; // an element's nodeType
+
+// The children of `target` made those of `html`'s markup.
+export function patchHtml(target, html) {
+  const fresh = document.createElement('template');
+  fresh.innerHTML = html;
+  patchChildren(target, fresh.content);
+}
+
+// Whether `live` can take `fresh`'s place by changes to its attributes and
+// children alone.
+function alike(live, fresh) {
+  if (live.nodeType !== fresh.nodeType) {
+    return false;
+  }
+  if (live.nodeType !== ELEMENT) {
+    return true;
+  }
+  if (live.namespaceURI !== fresh.namespaceURI || live.localName !== fresh.localName) {
+    return false;
+  }
+  const a = live.attributes;
+  const b = fresh.attributes;
+  if (a.length !== b.length) {
+    return false;
+  }
+  for (let i = 0; i < a.length; i++) {
+    if (a[i].name !== b[i].name) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// `live` given `fresh`'s attributes, texts and children; the two alike.
+function patchNode(live, fresh) {
+  if (live.nodeType !== ELEMENT) {
+    if (live.nodeValue !== fresh.nodeValue) {
+      live.nodeValue = fresh.nodeValue;
+    }
+    return;
+  }
+  const a = live.attributes;
+  const b = fresh.attributes;
+  for (let i = 0; i < b.length; i++) {
+    if (a[i].value !== b[i].value) {
+      live.setAttribute(b[i].name, b[i].value);
+    }
+  }
+  if (live.localName === 'input') {
+    // A field's state is its own once it has been used: the markup's
+    // attributes are what innerHTML would start it with.
+    live.checked = fresh.hasAttribute('checked');
+    if (live.type !== 'checkbox' && live.type !== 'radio') {
+      live.value = fresh.getAttribute('value') ?? '';
+    }
+  }
+  if (!live.hasAttribute('data-kept')) {
+    patchChildren(live, fresh);
+  }
+}
+
+// The attribute that names an element among its siblings: a disk keeps
+// its element on its tower while the disks above it come and go.
+const KEY = 'data-disk';
+
+function keyOf(node) {
+  return node.nodeType === ELEMENT ? node.getAttribute(KEY) : null;
+}
+
+// The keyed elements among `first` and the siblings after it, by key.
+function keyed(first) {
+  const found = new Map();
+  for (let node = first; node; node = node.nextSibling) {
+    const key = keyOf(node);
+    if (key !== null) {
+      found.set(key, node);
+    }
+  }
+  return found;
+}
+
+function patchChildren(live, fresh) {
+  let at = live.firstChild;
+  let next = fresh.firstChild;
+  let old = null; // the live keyed elements, found once a key differs
+  let wanted = null; // the keys of the new children
+  while (next) {
+    const key = keyOf(next);
+    const atKey = at ? keyOf(at) : null;
+    if (at && key !== null && atKey !== key) {
+      old ??= keyed(at);
+      wanted ??= new Set(keyed(next).keys());
+      if (atKey !== null && !wanted.has(atKey)) {
+        // An element that the new children do not hold: it goes, and the
+        // next live element is tried.
+        const gone = at;
+        at = at.nextSibling;
+        live.removeChild(gone);
+        continue;
+      }
+      const after = next.nextSibling;
+      const match = old.get(key);
+      if (match && alike(match, next)) {
+        live.insertBefore(match, at);
+        patchNode(match, next);
+      } else {
+        live.insertBefore(next, at);
+      }
+      next = after;
+      continue;
+    }
+    const after = next.nextSibling;
+    if (!at) {
+      live.appendChild(next);
+    } else if (at.isEqualNode(next)) {
+      // The browser's own comparison of the whole subtree, which stops at
+      // its first difference: most of a frame's lines are those of the
+      // frame before.
+      at = at.nextSibling;
+    } else if (alike(at, next)) {
+      patchNode(at, next);
+      at = at.nextSibling;
+    } else {
+      const replaced = at;
+      at = at.nextSibling;
+      live.replaceChild(next, replaced);
+    }
+    next = after;
+  }
+  while (at) {
+    const gone = at;
+    at = at.nextSibling;
+    live.removeChild(gone);
+  }
+}
