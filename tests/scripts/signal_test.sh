@@ -22,15 +22,17 @@ signals=(INT HUP TERM)
 # reaches whole, with SIGINT, SIGHUP and SIGTERM at their default actions,
 # or, when $1 is ignored, with SIGINT ignored, as an asynchronous command
 # of a shell without job control has it. Every process that the job starts
-# has TRY_MARK=$2 in its environment. Its outputs go to $work/out.txt and
-# $work/errors.txt; sets job to its process id.
+# has TRY_MARK=$2 in its environment, and writes the counters of a
+# coverage build under $2.counters, where a program killed while it writes
+# them leaves them torn for no other try. Its outputs go to $work/out.txt
+# and $work/errors.txt; sets job to its process id.
 start_job() {
   local ignoring=()
   if [ "$1" = ignored ]; then
     ignoring=(--ignore-signal=INT)
   fi
-  env --default-signal=INT,HUP,TERM "${ignoring[@]}" TRY_MARK="$2" setsid "${@:3}" \
-    >"$work/out.txt" 2>"$work/errors.txt" &
+  env --default-signal=INT,HUP,TERM "${ignoring[@]}" TRY_MARK="$2" GCOV_PREFIX="$2.counters" \
+    setsid "${@:3}" >"$work/out.txt" 2>"$work/errors.txt" &
   job=$!
 }
 

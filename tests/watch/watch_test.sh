@@ -371,6 +371,10 @@ start_pane() {
     printf 'stty -g >%q\n' "$tmp/stty.before"
     printf 'export WATCH_PANE_MARK=%q\n' "$pane_mark"
     printf 'export TMPDIR=%q\n' "$tmp/watcher-tmp"
+    # A coverage build's programs write their counters in a folder of the
+    # pane's own: one killed while it writes them leaves them torn for no
+    # other pane.
+    printf 'export GCOV_PREFIX=%q\n' "$tmp/counters.${#sockets[@]}"
     watch_command ${pane_programs:+"$pane_programs"}
     printf '%q ' "${pane_wrapper[@]}" "${command_line[@]}" "$@"
     printf '2>%q\n' "$tmp/stderr"
