@@ -32,7 +32,7 @@
 # script that has more to do in the supervisor defines before_worker, run
 # before any trap is set and the worker started, and after_worker, run
 # once the worker's group is gone, however it ended, with the signals
-# dropped (hold_signals) and the state file of the ledger as its argument (watch-hanoi
+# ignored and the state file of the ledger as its argument (watch-hanoi
 # gives the terminal back there).
 
 # ---- Messages and options ---------------------------------------------------
@@ -450,21 +450,17 @@ supervise() {
   exit "$status"
 }
 
-# From here on, SIGINT, SIGHUP and SIGTERM are caught and dropped: a trap
-# of a command that does nothing, not an ignored signal, so that one that
-# comes while the trap is being changed runs that command, where one
-# pending against an ignored signal would make bash complain on standard
-# error. The commands that must not be cut short run with the signals
-# ignored (unstoppable).
+# From here on, SIGINT, SIGHUP and SIGTERM are ignored, and so are they in
+# every command started after. The traps pass through a command that does
+# nothing first: bash complains on standard error of a signal that it
+# caught for a trap and finds ignored when it comes to run it, which one
+# that comes while the traps change would be; so a signal caught before
+# the change runs that command, and bash's word on one caught during the
+# change's own moment goes nowhere.
 hold_signals() {
   trap : INT HUP TERM
-}
-
-# Runs the command $1, with the arguments after it, with SIGINT, SIGHUP and
-# SIGTERM ignored, as the signals that hold_signals drops would otherwise
-# reach it at their default actions (a Ctrl-C goes to the whole group).
-unstoppable() {
-  env --ignore-signal=INT,HUP,TERM "$@"
+  :
+  { trap '' INT HUP TERM; :; } 2>/dev/null
 }
 
 # Runs the function $1 with the arguments after it when the script defines
@@ -507,7 +503,7 @@ stop_group() {
   wait "$1" 2>/dev/null
   for ((tries = 0; tries < 1000; tries++)); do
     group_alive "$1" || return 0
-    unstoppable sleep 0.01
+    sleep 0.01
   done
 }
 
@@ -569,10 +565,10 @@ read_ledger() {
 
 # Runs the last step of the script $1, with the arguments after it: the
 # script again, given --commit and them, with SIGINT, SIGHUP and SIGTERM
-# ignored (unstoppable), so that once it begins it goes to its end.
+# ignored (as they are here), so that once it begins it goes to its end.
 # Returns its status.
 commit_step() {
-  unstoppable "$BASH" -- "$1" --commit "${@:2}"
+  "$BASH" -- "$1" --commit "${@:2}"
 }
 
 # Removes what supervise's arrays name: the temporary folders with all
@@ -581,17 +577,17 @@ commit_step() {
 clean_up() {
   local k
   if [ "${#temps[@]}" -gt 0 ]; then
-    unstoppable rm -rf -- "${temps[@]}"
+    rm -rf -- "${temps[@]}"
   fi
   if [ "$1" -eq 1 ]; then
     return
   fi
   if [ "${#files[@]}" -gt 0 ]; then
-    unstoppable rm -f -- "${files[@]}"
+    rm -f -- "${files[@]}"
   fi
   local -a order=("${!made[@]}")
   for ((k = ${#order[@]} - 1; k >= 0; k--)); do
-    unstoppable rmdir -- "${made[order[k]]}" 2>/dev/null
+    rmdir -- "${made[order[k]]}" 2>/dev/null
   done
 }
 

@@ -64,7 +64,7 @@ enter_screen() {
 # Gives the terminal on descriptor $1 back its settings $2, its normal
 # screen and its cursor.
 leave_screen() {
-  unstoppable stty "$2" <&"$1" 2>/dev/null
+  stty "$2" <&"$1" 2>/dev/null
   printf '\e[?1049l\e[?25h' 2>/dev/null
 }
 
