@@ -115,3 +115,54 @@ test('a flush writes at once; a dropped write is made again', () => {
   d.flush();
   assert.equal(dropping.calls.length, 3);
 });
+
+test('with a settle time, quick asks make one write once they stop', () => {
+  const io = fakeIo();
+  const settled = {...limits, settle: 200, most: 1000};
+  const w = makeHashWriter(io, settled);
+  // 60 asks 20 ms apart: one written while they come, once the first has
+  // waited `most`.
+  for (let i = 1; i <= 60; i++) {
+    w.write(`#towers/${i}`);
+    io.advance(20);
+  }
+  assert.equal(io.calls.length, 1, 'one write while the asks came: the one the cap forces');
+  assert.equal(io.calls[0][0], 1000, 'the cap: the first ask waited no more than `most`');
+  io.advance(settled.settle - 21);
+  assert.equal(io.hash, io.calls[0][1], 'not before the asks have settled');
+  io.advance(1);
+  assert.equal(io.hash, '#towers/60', 'the last ask, `settle` ms after it');
+  assert.equal(io.calls.length, 2);
+  // Asks slower than the settle time are each written.
+  for (let i = 31; i <= 35; i++) {
+    w.write(`#towers/${i}`);
+    io.advance(settled.settle + 10);
+    assert.equal(io.hash, `#towers/${i}`);
+  }
+  // A flush writes the pending ask at once and leaves nothing to write.
+  w.write('#towers/99');
+  assert.equal(io.hash, '#towers/35');
+  w.flush();
+  assert.equal(io.hash, '#towers/99');
+  const made = io.calls.length;
+  io.advance(5000);
+  assert.equal(io.calls.length, made);
+});
+
+test('with a settle time, 60 asks a second for a minute keep within the rate', () => {
+  const io = fakeIo();
+  const settled = {...limits, settle: 200, most: 1000};
+  const w = makeHashWriter(io, settled);
+  for (let i = 1; i <= 3600; i++) {
+    w.write(`#towers/${i}`);
+    io.advance(1000 / 60);
+  }
+  io.advance(settled.settle);
+  assert.equal(io.hash, '#towers/3600');
+  // One write a `most` while the asks come, and the last one.
+  assert.ok(io.calls.length <= 60 + 2, `${io.calls.length} writes`);
+  for (const [start] of io.calls) {
+    const within = io.calls.filter(([t]) => t >= start && t < start + limits.window).length;
+    assert.ok(within <= 11, `${within} from ${start}`);
+  }
+});
