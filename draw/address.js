@@ -6,9 +6,6 @@
 // last frame asked for is always written, at once when flushed (when play
 // pauses or stops), and written again when the address read back is not
 // the one written. At most burst + window / gap writes fall in any window.
-// With a `settle` time, an ask waits until no other came for `settle` ms
-// (but no more than `most` ms after the first ask not yet written), so that
-// a run of quick steps pays for one write, not one a step.
 
 // The story name and frame index (from 0) of `hash`, or null when it names
 // none of `names`. A frame number below 1 gives the first frame; one past
@@ -23,12 +20,10 @@ export function parseHash(hash, names) {
 
 // `io` holds replace(hash), read() (the address's hash now), now() in
 // milliseconds, and setTimer(callback, ms) / clearTimer(id); `limits` holds
-// gap, burst and window, and may hold settle and most (both 0 when missing:
-// an ask is written as soon as the rate allows).
-export function makeHashWriter(io, {gap, burst, window, settle = 0, most = 0}) {
+// gap, burst and window.
+export function makeHashWriter(io, {gap, burst, window}) {
   let pending = null;
   let timer = null;
-  let asked = 0; // when the first ask not yet written came
   const made = []; // the times of the writes within the window
 
   function recent() {
@@ -71,20 +66,8 @@ export function makeHashWriter(io, {gap, burst, window, settle = 0, most = 0}) {
   }
 
   // Asks for `hash`: written now when the rate allows, else as soon as it
-  // does; with a settle time, once the asks settle and the rate allows.
+  // does.
   function write(hash) {
-    if (settle > 0) {
-      if (pending === null) {
-        asked = io.now();
-      }
-      pending = hash;
-      if (timer !== null && io.now() + settle <= asked + Math.max(settle, most)) {
-        io.clearTimer(timer);
-        timer = null;
-      }
-      later(settle);
-      return;
-    }
     pending = hash;
     if (timer === null && wait() === 0) {
       commit();

@@ -11,9 +11,7 @@ import {patchHtml} from './patch.js';
 import {makePredict} from './predict.js';
 
 const SPEEDS = [0.5, 1, 2, 4, 8, 15, 30, 60]; // frames a second
-// A run of quick steps writes the address once it settles, for one write
-// rather than one a step.
-const ADDRESS_LIMITS = {gap: 250, burst: 120, window: 10000, settle: 200, most: 1000};
+const ADDRESS_LIMITS = {gap: 250, burst: 120, window: 10000};
 
 function $(id) {
   return document.getElementById(id);
