@@ -49,17 +49,8 @@ export function startPlayer(run, stories, first) {
     $('frame-event').textContent = frame.event;
     $('frame-repeat').textContent = frame.repeat || '';
     $('frame-repeat').hidden = !frame.repeat;
-    patchHtml($('picture'), frame.picture);
-    patchHtml($('panels'), frame.panels);
-    // A story may finish its frame once it is in the page: its panels'
-    // own clicks draw the frame again or go to another.
-    if (story.shown) {
-      story.shown(state.index, {
-        root: $('panels'),
-        refresh: () => show(state.story, state.index),
-        go: index => jump(story, index),
-      });
-    }
+    // Every write outside the panels comes before the panels' places are
+    // read below, so that the frame is laid out once.
     const unit = story.unit === 'display' ? 'Display' : 'Step';
     $('jump').max = story.count;
     $('jump').value = state.index + 1;
@@ -74,6 +65,17 @@ export function startPlayer(run, stories, first) {
     const hash = `#${story.name}/${state.index + 1}`;
     address.write(hash);
     document.body.dataset.frame = hash;
+    patchHtml($('picture'), frame.picture);
+    patchHtml($('panels'), frame.panels);
+    // A story may finish its frame once it is in the page: its panels'
+    // own clicks draw the frame again or go to another.
+    if (story.shown) {
+      story.shown(state.index, {
+        root: $('panels'),
+        refresh: () => show(state.story, state.index),
+        go: index => jump(story, index),
+      });
+    }
     // Each code panel scrolled as a panel drawn anew would be: from its top,
     // down to the marked line when that line is below the view. Its place
     // is read once every part of the frame is written, so that the one
