@@ -233,7 +233,11 @@ coverage:
 	  -DDEMOS_WERROR=ON -DDEMOS_COVERAGE=ON -DDEMOS_REQUIRE_BROWSER=ON
 	$(CMAKE) --build "$(COVERAGE_BUILD_DIR)" -j $(JOBS)
 	find "$(COVERAGE_BUILD_DIR)" -name '*.gcda' -delete
-	cd "$(COVERAGE_BUILD_DIR)" && ctest --output-on-failure -j $(JOBS)
+	# libgcov's complaints (counters torn by a program that a test killed as
+	# it wrote them) go to a file of the build's, not into the standard error
+	# that the tests check.
+	cd "$(COVERAGE_BUILD_DIR)" && GCOV_ERROR_FILE="$$PWD/gcov-errors.txt" \
+	  ctest --output-on-failure -j $(JOBS)
 	mkdir -p "$(COVERAGE_BUILD_DIR)/coverage"
 	gcovr --root . --object-directory "$(COVERAGE_BUILD_DIR)" --gcov-executable "$(GCOV)" \
 	  --filter 'list_xor/' --filter 'list_hanoi/' --filter 'bst_demo/' \
