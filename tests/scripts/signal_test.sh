@@ -251,6 +251,45 @@ draw|TERM|process
 END
     ;;
 
+  # The commands that the supervisor runs with the signals held (the last
+  # step, the removal of what is left, the terminal's settings given back)
+  # each run whole, whatever signals reach their whole group meanwhile, and
+  # bash says nothing: a command that got the signals at their default
+  # actions would be killed, its work undone and bash's "Terminated" on
+  # standard error. A shell of the case's own, in a session of its own,
+  # holds the signals and runs $runs commands, each adding a byte to a
+  # file, while the case sends SIGTERM, SIGHUP or SIGINT to its group every
+  # few milliseconds.
+  HeldCommandsRunAtGroupSignals)
+    runs=300
+    : >"$work/count"
+    # shellcheck disable=SC2016 # the held shell's own script
+    env --default-signal=INT,HUP,TERM TRY_MARK="$work/mark" setsid "$BASH" -c '
+      . "$1" || exit 1
+      hold_signals
+      : >"$4"
+      for ((k = 0; k < $2; k++)); do
+        sh -c "printf x >>\"\$0\"" "$3"
+      done' held "$scripts/demo-lib.sh" "$runs" "$work/count" "$work/held" \
+      >"$work/out.txt" 2>"$work/errors.txt" &
+    job=$!
+    # The signals start once the shell holds them.
+    while [ ! -e "$work/held" ] && still_runs "$job"; do
+      sleep 0.01
+    done
+    sent=0
+    while still_runs "$job"; do
+      send "${signals[SRANDOM % 3]}" group "$job" && sent=$((sent + 1))
+      sleep 0.002
+    done
+    wait "$job"
+    expect_eq "the held shell's status" 0 "$?"
+    expect_eq "commands run while $sent signals came" "$runs" "$(stat -c %s "$work/count")"
+    expect_eq "standard error" "" "$(cat "$work/errors.txt")"
+    [ "$sent" -gt 0 ] || fail 'no signal reached the held shell'
+    expect_nothing_running "the held shell" "$work/mark"
+    ;;
+
   *)
     printf 'signal_test.sh: no case %s\n' "$case" >&2
     exit 1
