@@ -719,9 +719,11 @@ case $case_name in
     read_oracle "$second"
     declare -A status_of=([TERM]=143 [HUP]=129 [INT]=130)
     signals=(TERM HUP INT)
+    # The pane's child that runs the watch: the pane's shell starts a stty
+    # of its own just before it, which is not the one.
     watcher_pid() {
       why='the watcher to start in the pane'
-      watcher=$(ps -o pid= --ppid "${panes[-1]}" | tr -d ' ')
+      watcher=$(ps -o pid=,args= --ppid "${panes[-1]}" | awk '$2 != "stty" { print $1; exit }')
       [[ $watcher =~ ^[0-9]+$ ]]
     }
     for ((try = 1; try <= 8; try++)); do
