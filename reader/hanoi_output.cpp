@@ -82,17 +82,11 @@ bool read_list_fields(std::string_view line, ListLine &node)
     return true;
 }
 
-// The most bytes of a list line: its pieces, three addresses, a value and
-// a tag at their widest.
-constexpr std::size_t kListLineRoom =
-    text_size(kLinkOpen) + text_size(kPrevArrow) + text_size(kNextArrow) + text_size(kDataLabel) +
-    text_size(kTagLabel) + text_size(kListClose) + 3 * kMostPointerText + kMostValueText + kTagSize;
-
 // The line that printf writes for a node's fields, a tag of at most
 // kTagSize bytes.
 std::string list_line_text(const ListLine &node)
 {
-    char line[kListLineRoom];
+    char line[kMaxListText];
     const char *end = render_list_line(line, node.prev, node.self, node.next, node.data, node.tag);
     return {line, static_cast<std::size_t>(end - line)};
 }
@@ -251,7 +245,7 @@ void count_cell(const ListLine &node, std::string_view line, HanoiLists &lists)
 {
     const std::size_t data_at = line.find(kDataLabel);
     lists.cell_bytes += text_size(kCellOpen) + kAddressWidth + (line.size() - data_at) + 1;
-    char cell[kMostCellText];
+    char cell[kMaxCellSize];
     lists.widest_cell = std::max(
         lists.widest_cell,
         static_cast<std::size_t>(render_cell(cell, node.self, node.data, node.tag) - cell));

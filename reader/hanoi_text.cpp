@@ -23,13 +23,13 @@ std::string cell_text(const ShownDisk *disk)
     if (disk == nullptr) {
         return kFiller;
     }
-    char cell[kMostCellText];
+    char cell[kMaxCellSize];
     return {cell, render_cell(cell, disk->address, disk->data, disk->tag)};
 }
 
 std::string pointer_text(std::uint64_t address)
 {
-    char text[kMostPointerText];
+    char text[kMaxAddressSize];
     return {text, render_pointer(text, address, 0)};
 }
 
@@ -81,7 +81,7 @@ CellKind read_cell(std::string_view line, std::size_t &at, ShownDisk &disk, std:
     }
     next += text_size(kCellClose);
     const std::string_view tag = line.substr(tag_at, next - text_size(kCellClose) - tag_at);
-    char again[kMostCellText];
+    char again[kMaxCellSize];
     const std::string_view rendered(
         again, static_cast<std::size_t>(render_cell(again, address, data, tag) - again));
     if (rendered != line.substr(at, next - at)) {

@@ -30,12 +30,9 @@ using ShownTowers = std::array<ShownTower, 3>;
 // ---- Rendering ----------------------------------------------------------------
 
 // The renderer of a cell and a list line is list_hanoi's display_text.h
-// (render_pointer, render_value, render_cell, render_list_line); these are
-// the buffer sizes that its callers here use.
-constexpr std::size_t kMostPointerText = kMaxAddressSize;
-constexpr std::size_t kMostValueText = kMaxValueSize;
-constexpr std::size_t kMostCellText = kMaxCellSize;
-constexpr std::size_t kMostListLine = kMaxListText;
+// (render_pointer, render_value, render_cell, render_list_line), with the
+// buffer sizes that its callers here use (kMaxAddressSize, kMaxCellSize,
+// kMaxListText).
 
 // The same as a string; the filler cell for a null `disk`.
 std::string cell_text(const ShownDisk *disk);
