@@ -65,7 +65,12 @@ export function startPlayer(run, stories, first) {
     const hash = `#${story.name}/${state.index + 1}`;
     address.write(hash);
     document.body.dataset.frame = hash;
-    patchHtml($('picture'), frame.picture);
+    // A picture is markup, or a drawing that a story makes in place.
+    if (typeof frame.picture === 'function') {
+      frame.picture($('picture'));
+    } else {
+      patchHtml($('picture'), frame.picture);
+    }
     patchHtml($('panels'), frame.panels);
     // A story may finish its frame once it is in the page: its panels'
     // own clicks draw the frame again or go to another.

@@ -16,7 +16,7 @@ import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from 
 import {hanoiModel} from './hanoi_model.js';
 import {narrow, noteStory, panel, pre, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
-import {esc, towersSvg} from './views.js';
+import {esc, towersDrawer} from './views.js';
 
 // At most this many lines list the calls; calls that wait fold into one.
 const CALL_LINES = 9;
@@ -62,6 +62,7 @@ function playedStory(run) {
   );
   const exchanged = hanoi.sort.some(s => s[2]);
   const lowest = lowestAddress(hanoi.addresses);
+  const drawTowers = towersDrawer();
   const state = {
     askAddress: false,
     offsets: false,
@@ -341,20 +342,26 @@ function playedStory(run) {
           )
           .join('. ') +
         '.';
+      // Read before the frame writes anything, so that the read lays out
+      // nothing.
+      const stacked = narrow();
       return {
         event,
         repeat: '',
-        picture: towersSvg(
-          towers,
-          disks,
-          d => shown(blockAfter(d, m)),
-          last ? last.from : -1,
-          last ? last.to : -1,
-          last ? last.disk : -1,
-          n,
-          label,
-          narrow(),
-        ),
+        // Drawn in place: a step changes a few of the picture's parts.
+        picture: box =>
+          drawTowers(
+            box,
+            towers,
+            disks,
+            d => shown(blockAfter(d, m)),
+            last ? last.from : -1,
+            last ? last.to : -1,
+            last ? last.disk : -1,
+            n,
+            label,
+            stacked,
+          ),
         panels:
           panel(
             `Display ${x + 1} as list_hanoi printed it`,

@@ -79,52 +79,176 @@ export function listSvg(nodes, contents, marks, notes, label) {
 // `addressOf(d)` the address of its node. `stacked` puts the towers one
 // under the other, for a narrow screen.
 export function towersSvg(towers, disks, addressOf, from, to, moved, n, label, stacked) {
+  const layout = towersLayout(towers, disks, from, to, n, stacked);
+  let out = svgOpen(layout.width, layout.height, label, 'towers');
+  for (const tower of layout.towers) {
+    const [px, py, pw, ph] = tower.peg;
+    const [bx, by, bw, bh] = tower.base;
+    out +=
+      `<g class="${tower.kind}" data-tower="${tower.number}">` +
+      `<rect class="peg" x="${px}" y="${py}" width="${pw}" height="${ph}"/>` +
+      `<rect class="base" x="${bx}" y="${by}" width="${bw}" height="${bh}"/>` +
+      text(tower.middle, tower.nameY, tower.name, 'towername');
+    for (const disk of tower.disks) {
+      const [x, y, w, h] = disk.rect;
+      out +=
+        `<g class="${disk.d === moved ? 'disk moved' : 'disk'}" data-disk="${disk.d}">` +
+        `<rect x="${x}" y="${y}" width="${w}" height="${h}" rx="6"/>` +
+        text(tower.middle, disk.labelY, diskLabel(disks[disk.d]), 'disklabel') +
+        text(tower.middle, disk.addressY, addressOf(disk.d), 'diskaddress') +
+        '</g>';
+    }
+    out += '</g>';
+  }
+  return out + '</svg>';
+}
+
+const diskLabel = disk => `${disk.data} ${disk.tag}`;
+
+// Where each part of the towers' picture stands, for the markup above and
+// the drawing in place below alike, so that the two give the same page.
+function towersLayout(towers, disks, from, to, n, stacked) {
   const columnW = 420;
   const diskH = 34;
   const top = 30;
   const towerH = top + Math.max(n, 1) * diskH + 50;
   const widest = Math.max(1, ...disks.map(d => Math.abs(d.data)));
   const labelW = 110;
-  let out = svgOpen(
-    stacked ? columnW : 3 * columnW,
-    stacked ? 3 * towerH : towerH,
-    label,
-    'towers',
-  );
-  for (let t = 0; t < 3; t++) {
-    const left = stacked ? 0 : t * columnW;
-    const down = stacked ? t * towerH : 0;
-    const middle = left + columnW / 2;
-    const base = down + top + n * diskH;
-    const role = t === from ? 'source' : t === to ? 'destination' : '';
-    out +=
-      `<g class="tower ${role}" data-tower="${t + 1}">` +
-      `<rect class="peg" x="${middle - 3}" y="${down + top - 16}" width="6" ` +
-      `height="${base - down - top + 16}"/>` +
-      `<rect class="base" x="${left + 12}" y="${base}" width="${columnW - 24}" height="8"/>` +
-      text(
+  return {
+    width: stacked ? columnW : 3 * columnW,
+    height: stacked ? 3 * towerH : towerH,
+    towers: towers.map((stack, t) => {
+      const left = stacked ? 0 : t * columnW;
+      const down = stacked ? t * towerH : 0;
+      const middle = left + columnW / 2;
+      const base = down + top + n * diskH;
+      const role = t === from ? 'source' : t === to ? 'destination' : '';
+      return {
+        number: t + 1,
+        kind: `tower ${role}`,
         middle,
-        base + 28,
-        `Tower ${t + 1}` + (role === 'source' ? ' (from)' : role === 'destination' ? ' (to)' : ''),
-        'towername',
-      );
-    const stack = towers[t];
-    stack.forEach((d, place) => {
-      // The head is the top disk: the last of the stack is on the base.
-      const y = base - (stack.length - place) * diskH;
-      // Every disk is as wide as its label and address, and wider by its
-      // value: a larger value is never a narrower disk.
-      const w = labelW + ((columnW - 30 - labelW) * Math.abs(disks[d].data)) / widest;
-      out +=
-        `<g class="disk${d === moved ? ' moved' : ''}" data-disk="${d}">` +
-        `<rect x="${middle - w / 2}" y="${y + 2}" width="${w}" height="${diskH - 4}" rx="6"/>` +
-        text(middle, y + 16, `${disks[d].data} ${disks[d].tag}`, 'disklabel') +
-        text(middle, y + 28, addressOf(d), 'diskaddress') +
-        '</g>';
-    });
-    out += '</g>';
+        peg: [middle - 3, down + top - 16, 6, base - down - top + 16],
+        base: [left + 12, base, columnW - 24, 8],
+        nameY: base + 28,
+        name:
+          `Tower ${t + 1}` +
+          (role === 'source' ? ' (from)' : role === 'destination' ? ' (to)' : ''),
+        disks: stack.map((d, place) => {
+          // The head is the top disk: the last of the stack is on the base.
+          const y = base - (stack.length - place) * diskH;
+          // Every disk is as wide as its label and address, and wider by its
+          // value: a larger value is never a narrower disk.
+          const w = labelW + ((columnW - 30 - labelW) * Math.abs(disks[d].data)) / widest;
+          return {d, rect: [middle - w / 2, y + 2, w, diskH - 4], labelY: y + 16, addressY: y + 28};
+        }),
+      };
+    }),
+  };
+}
+
+// A drawer of the towers' picture into a box, frame after frame. A box that
+// holds the picture this drawer drew last, of the same size, is brought to
+// the new frame in place: the label, the towers' kinds and names, and each
+// disk's place, tower, mark and address are set where they changed, which
+// gives the page that the markup would give without writing or parsing
+// any. Any other box gets the markup. The arguments are towersSvg's.
+export function towersDrawer() {
+  let drawn = null; // the picture last drawn and its parts
+
+  function build(box, args, size) {
+    box.innerHTML = towersSvg(...args);
+    const svg = box.firstChild;
+    const parts = {svg, size, towers: [], disks: []};
+    for (const g of svg.querySelectorAll('g.tower')) {
+      parts.towers.push({g, name: g.querySelector('text.towername')});
+    }
+    for (const g of svg.querySelectorAll('g.disk')) {
+      const [rect, label, address] = g.children;
+      parts.disks[Number(g.dataset.disk)] = {g, rect, label, address};
+    }
+    return parts;
   }
-  return out + '</svg>';
+
+  // Whether the box holds the picture last drawn whole: another story's
+  // picture may have been patched over it.
+  function holds(box, parts, size) {
+    return (
+      parts !== null &&
+      parts.size === size &&
+      box.firstChild === parts.svg &&
+      box.childNodes.length === 1 &&
+      parts.towers.every(({g}) => g.parentNode === parts.svg) &&
+      parts.disks.every(({g}) => parts.towers.some(t => t.g === g.parentNode))
+    );
+  }
+
+  return function draw(box, ...args) {
+    const [towers, disks, addressOf, from, to, moved, n, label, stacked] = args;
+    const layout = towersLayout(towers, disks, from, to, n, stacked);
+    const size = `${layout.width} ${layout.height}`;
+    if (!holds(box, drawn, size)) {
+      drawn = build(box, args, size);
+      return;
+    }
+    set(drawn.svg, 'aria-label', label);
+    setText(drawn.svg.firstChild, label);
+    // A disk that left its tower is taken out first, so that the disks that
+    // stay keep their nodes in place and only the moved one goes in anew.
+    layout.towers.forEach((tower, t) => {
+      const staying = new Set(tower.disks.map(disk => drawn.disks[disk.d].g));
+      for (const child of [...drawn.towers[t].g.children].slice(3)) {
+        if (!staying.has(child)) {
+          child.remove();
+        }
+      }
+    });
+    layout.towers.forEach((tower, t) => {
+      const {g, name} = drawn.towers[t];
+      set(g, 'class', tower.kind);
+      setText(name, tower.name);
+      // A tower's own parts come first, its disks after them top first.
+      tower.disks.forEach((disk, place) => {
+        const parts = drawn.disks[disk.d];
+        const at = g.children[3 + place];
+        if (at !== parts.g) {
+          g.insertBefore(parts.g, at || null);
+        }
+        set(parts.g, 'class', disk.d === moved ? 'disk moved' : 'disk');
+        const [x, y] = disk.rect;
+        set(parts.rect, 'x', x);
+        set(parts.rect, 'y', y);
+        for (const [textOf, textY] of [
+          [parts.label, disk.labelY],
+          [parts.address, disk.addressY],
+        ]) {
+          set(textOf, 'x', tower.middle);
+          set(textOf, 'y', textY);
+        }
+        setText(parts.address, addressOf(disk.d));
+      });
+    });
+  };
+}
+
+// An attribute or a text set only when it changes.
+function set(element, name, value) {
+  const wanted = String(value);
+  if (element.getAttribute(name) !== wanted) {
+    element.setAttribute(name, wanted);
+  }
+}
+
+// A text's node is kept and its value changed, as the patching of markup
+// does: a new node would be laid out anew.
+function setText(element, value) {
+  const node = element.firstChild;
+  if (node && node.nodeType === 3 && node === element.lastChild) {
+    if (node.nodeValue !== value) {
+      node.nodeValue = value;
+    }
+  } else {
+    element.textContent = value;
+  }
 }
 
 // A search tree from its nodes by path ("" the root, "L", "LR"...): x by
