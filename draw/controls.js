@@ -11,7 +11,11 @@ import {patchHtml} from './patch.js';
 import {makePredict} from './predict.js';
 
 const SPEEDS = [0.5, 1, 2, 4, 8, 15, 30, 60]; // frames a second
-const ADDRESS_LIMITS = {gap: 250, burst: 120, window: 10000};
+// The address is written at once when it was not written in the last
+// quarter second, and otherwise once that quarter second has passed, with
+// the last frame asked for: a step taken soon after another writes nothing
+// in its own time.
+const ADDRESS_LIMITS = {gap: 250, burst: 1, window: 250};
 
 function $(id) {
   return document.getElementById(id);

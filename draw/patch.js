@@ -69,12 +69,14 @@ function patchNode(live, fresh) {
   }
 }
 
-// The attribute that names an element among its siblings: a disk keeps
-// its element on its tower while the disks above it come and go.
-const KEY = 'data-disk';
-
+// The attributes that name an element among its siblings: a disk keeps
+// its element on its tower while the disks above it come and go, and a
+// call its row in the list of calls while the calls below it change.
 function keyOf(node) {
-  return node.nodeType === ELEMENT ? node.getAttribute(KEY) : null;
+  if (node.nodeType !== ELEMENT) {
+    return null;
+  }
+  return node.getAttribute('data-disk') ?? node.getAttribute('data-move');
 }
 
 // The keyed elements among `first` and the siblings after it, by key.
