@@ -7,15 +7,11 @@
 import {makeHashWriter, parseHash} from './address.js';
 import {focusKind, keyAction} from './keys.js';
 import {narrow} from './panels.js';
-import {patchHtml} from './patch.js';
+import {patchHtml, setText} from './patch.js';
 import {makePredict} from './predict.js';
 
 const SPEEDS = [0.5, 1, 2, 4, 8, 15, 30, 60]; // frames a second
-// The address is written at once when it was not written in the last
-// quarter second, and otherwise once that quarter second has passed, with
-// the last frame asked for: a step taken soon after another writes nothing
-// in its own time.
-const ADDRESS_LIMITS = {gap: 250, burst: 1, window: 250};
+const ADDRESS_LIMITS = {gap: 250, burst: 120, window: 10000};
 
 function $(id) {
   return document.getElementById(id);
@@ -49,16 +45,16 @@ export function startPlayer(run, stories, first) {
       $('tab-' + s.name).setAttribute('aria-selected', s === story ? 'true' : 'false');
     }
     $('stage').setAttribute('aria-labelledby', 'tab-' + story.name);
-    $('position').textContent = `${story.unit} ${state.index + 1} of ${story.count}`;
-    $('frame-event').textContent = frame.event;
-    $('frame-repeat').textContent = frame.repeat || '';
+    setText($('position'), `${story.unit} ${state.index + 1} of ${story.count}`);
+    setText($('frame-event'), frame.event);
+    setText($('frame-repeat'), frame.repeat || '');
     $('frame-repeat').hidden = !frame.repeat;
     // Every write outside the panels comes before the panels' places are
     // read below, so that the frame is laid out once.
     const unit = story.unit === 'display' ? 'Display' : 'Step';
     $('jump').max = story.count;
     $('jump').value = state.index + 1;
-    $('jump-label').textContent = unit;
+    setText($('jump-label'), unit);
     $('jump-go').setAttribute('aria-label', `Go to the ${story.unit}`);
     $('move-jump').hidden = !story.model;
     if (story.model) {

@@ -145,3 +145,17 @@ function patchChildren(live, fresh) {
     live.removeChild(gone);
   }
 }
+
+// An element's text set in place: its one text node keeps its place and
+// takes the new value, as the patching of markup does, where a node put in
+// anew would be laid out anew.
+export function setText(element, value) {
+  const node = element.firstChild;
+  if (node && node.nodeType === 3 && node === element.lastChild) {
+    if (node.nodeValue !== value) {
+      node.nodeValue = value;
+    }
+  } else {
+    element.textContent = value;
+  }
+}

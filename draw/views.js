@@ -1,7 +1,10 @@
 // The pictures of the page, drawn as SVG text: linked lists as boxes with
 // their next and prev links, the three towers with their disks, and search
 // trees with their child and parent links. Each function gives the SVG's
-// markup; `label` is its text alternative.
+// markup, `label` its text alternative; the towers' drawer also brings a
+// picture already in the page to the next frame in place.
+import {setText} from './patch.js';
+
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
 export function esc(text) {
@@ -235,19 +238,6 @@ function set(element, name, value) {
   const wanted = String(value);
   if (element.getAttribute(name) !== wanted) {
     element.setAttribute(name, wanted);
-  }
-}
-
-// A text's node is kept and its value changed, as the patching of markup
-// does: a new node would be laid out anew.
-function setText(element, value) {
-  const node = element.firstChild;
-  if (node && node.nodeType === 3 && node === element.lastChild) {
-    if (node.nodeValue !== value) {
-      node.nodeValue = value;
-    }
-  } else {
-    element.textContent = value;
   }
 }
 
