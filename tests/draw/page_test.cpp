@@ -1281,6 +1281,13 @@ TEST(Player, EveryWayToAFrameGivesTheSameMarkup)
             EXPECT_EQ(frames[way]["scrolls"], opened.at("scrolls")) << way;
         }
     }
+    // The towers are drawn in place: every step, forward, back or a jump,
+    // keeps the one picture node that the page opened with.
+    for (const auto &[name, frame] : frames) {
+        if (name[0] == 'f' || name[0] == 'b' || name[0] == 'j') {
+            EXPECT_EQ(frame.at("pictureNode"), frames["f1"]["pictureNode"]) << name;
+        }
+    }
     bool scrolled = false;
     for (std::size_t x = 14; x <= 24; ++x) {
         const std::string at = std::to_string(x);

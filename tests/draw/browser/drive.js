@@ -89,6 +89,11 @@ async function snapshot(page) {
       event: text('frame-event'),
       repeat: text('frame-repeat'),
       picture: svg ? svg.outerHTML : '',
+      // Which node the picture is, a number that the node keeps from snap
+      // to snap: a picture drawn in place keeps its number.
+      pictureNode: svg
+        ? String((svg.snapNumber ??= window.snapNodes = (window.snapNodes || 0) + 1))
+        : '',
       // The frame's markup, picture and panels, and where the panels that
       // scroll are scrolled.
       markup:
