@@ -146,6 +146,15 @@ function patchChildren(live, fresh) {
   }
 }
 
+// An attribute set only when its value changes: a write of the same value
+// still has the page styled anew.
+export function setAttr(element, name, value) {
+  const wanted = String(value);
+  if (element.getAttribute(name) !== wanted) {
+    element.setAttribute(name, wanted);
+  }
+}
+
 // An element's text set in place: its one text node keeps its place and
 // takes the new value, as the patching of markup does, where a node put in
 // anew would be laid out anew.

@@ -3,7 +3,7 @@
 // trees with their child and parent links. Each function gives the SVG's
 // markup, `label` its text alternative; the towers' drawer also brings a
 // picture already in the page to the next frame in place.
-import {setText} from './patch.js';
+import {setAttr, setText} from './patch.js';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -193,7 +193,7 @@ export function towersDrawer() {
       drawn = build(box, args, size);
       return;
     }
-    set(drawn.svg, 'aria-label', label);
+    setAttr(drawn.svg, 'aria-label', label);
     setText(drawn.svg.firstChild, label);
     // A disk that left its tower is taken out first, so that the disks that
     // stay keep their nodes in place and only the moved one goes in anew.
@@ -207,7 +207,7 @@ export function towersDrawer() {
     });
     layout.towers.forEach((tower, t) => {
       const {g, name} = drawn.towers[t];
-      set(g, 'class', tower.kind);
+      setAttr(g, 'class', tower.kind);
       setText(name, tower.name);
       // A tower's own parts come first, its disks after them top first.
       tower.disks.forEach((disk, place) => {
@@ -216,29 +216,21 @@ export function towersDrawer() {
         if (at !== parts.g) {
           g.insertBefore(parts.g, at || null);
         }
-        set(parts.g, 'class', disk.d === moved ? 'disk moved' : 'disk');
+        setAttr(parts.g, 'class', disk.d === moved ? 'disk moved' : 'disk');
         const [x, y] = disk.rect;
-        set(parts.rect, 'x', x);
-        set(parts.rect, 'y', y);
+        setAttr(parts.rect, 'x', x);
+        setAttr(parts.rect, 'y', y);
         for (const [textOf, textY] of [
           [parts.label, disk.labelY],
           [parts.address, disk.addressY],
         ]) {
-          set(textOf, 'x', tower.middle);
-          set(textOf, 'y', textY);
+          setAttr(textOf, 'x', tower.middle);
+          setAttr(textOf, 'y', textY);
         }
         setText(parts.address, addressOf(disk.d));
       });
     });
   };
-}
-
-// An attribute or a text set only when it changes.
-function set(element, name, value) {
-  const wanted = String(value);
-  if (element.getAttribute(name) !== wanted) {
-    element.setAttribute(name, wanted);
-  }
 }
 
 // A search tree from its nodes by path ("" the root, "L", "LR"...): x by
