@@ -9,7 +9,8 @@
 # style, layout and paint done), against a trivial page's steps timed the
 # same way by turns with them; then the page's own work a step (its key's
 # handlers, style, layout, pre-paint and paint) in ordinary, predict and
-# class modes, from Chromium's trace, against the trivial page's; the
+# class modes, for the first steps after a load and for the steps after
+# them, from Chromium's trace, against the trivial page's; the
 # medians and 95th percentiles are printed, with their ratios to the
 # trivial page's, and the folder's size at 4, 12 and 16 nodes. The browser
 # is driven by tests/draw/browser/drive.js (node and the npm package
@@ -53,10 +54,14 @@ for ((r = 1; r <= rounds; r++)); do
     "time back-$r ArrowLeft $steps" "time jump-$r End,Home $jumps" "open towers/32768" "key p" \
     "time predict-$r ArrowLeft $steps" "key p" "key c" "time class-$r ArrowRight $steps" trivial \
     "time trivial-$r ArrowRight $steps" >>"$actions"
-  # The same steps again under Chromium's tracing: the page's own work.
-  printf '%s\n' "open towers/32768" "work forward-$r ArrowRight $steps" "open towers/32768" \
-    "key p" "work predict-$r ArrowLeft $steps" "key p" "key c" "work class-$r ArrowRight $steps" \
-    trivial "work trivial-$r ArrowRight $steps" >>"$actions"
+  # The same steps again under Chromium's tracing: the page's own work,
+  # for the steps right after a load (while the browser still compiles
+  # the page's scripts and fills its caches) and for as many steps on.
+  printf '%s\n' "open towers/32768" "work forward-$r ArrowRight $steps" \
+    "work forwardon-$r ArrowRight $steps" "open towers/32768" "key p" \
+    "work predict-$r ArrowLeft $steps" "work predicton-$r ArrowLeft $steps" "key p" "key c" \
+    "work class-$r ArrowRight $steps" "work classon-$r ArrowRight $steps" trivial \
+    "work trivial-$r ArrowRight $steps" >>"$actions"
 done
 node "$drive" "$work/draw-16/index.html" "$actions" "$work/times.txt"
 
@@ -96,10 +101,14 @@ done
 read -r base_median base_p95 base_count < <(pooled trivial 'work ms' | quantiles)
 printf 'player: trivial page, work a step: %s ms median, %s ms 95th percentile of %s\n' \
   "$base_median" "$base_p95" "$base_count"
-for name in forward predict class; do
+for name in forward forwardon predict predicton class classon; do
   read -r median p95 count < <(pooled "$name" 'work ms' | quantiles)
-  printf 'player: 16-node page, %s: work a step %s ms median, %s ms 95th percentile of %s;' \
-    "$name" "$median" "$p95" "$count"
+  case $name in
+  *on) when="the next $steps steps" ;;
+  *) when="the first $steps steps after a load" ;;
+  esac
+  printf 'player: 16-node page, %s, %s: work a step %s ms median, %s ms 95th percentile of %s;' \
+    "${name%on}" "$when" "$median" "$p95" "$count"
   awk -v m="$median" -v p="$p95" -v bm="$base_median" -v bp="$base_p95" 'BEGIN {
     printf " %.1f and %.1f times the trivial page'"'"'s\n", m / bm, p / bp }'
 done
