@@ -6,7 +6,7 @@
 // reload reopens it.
 import {makeHashWriter, parseHash} from './address.js';
 import {focusKind, keyAction} from './keys.js';
-import {narrow} from './panels.js';
+import {pictureRoomKey} from './panels.js';
 import {patchHtml, setAttr, setText} from './patch.js';
 import {makePredict} from './predict.js';
 
@@ -363,10 +363,10 @@ export function startPlayer(run, stories, first) {
     }
   });
   window.addEventListener('hashchange', fromHash);
-  let wasNarrow = narrow();
+  let room = pictureRoomKey();
   window.addEventListener('resize', () => {
-    if (narrow() !== wasNarrow) {
-      wasNarrow = narrow();
+    if (pictureRoomKey() !== room) {
+      room = pictureRoomKey();
       show(state.story, state.index);
     }
   });

@@ -1,7 +1,7 @@
 // The pieces that every story's frame is made of: the panels beside the
 // picture, the printed lines with a part marked, the towers' names, and the
 // story of one frame that says why there is nothing to play.
-import {esc} from './views.js';
+import {esc, towersSize} from './views.js';
 
 export const towerName = t => `Tower ${t + 1}`;
 
@@ -49,7 +49,35 @@ export function noteStory(name, note, lines) {
   };
 }
 
-// A screen too narrow for the three towers side by side.
-export function narrow() {
-  return document.getElementById('picture').clientWidth < 700;
+// The picture's box: its width and height, and whether the page is in
+// class mode, where the frame is one screen high and the box's height is
+// the screen's share.
+function pictureRoom() {
+  const box = document.getElementById('picture');
+  return {
+    width: box.clientWidth,
+    height: box.clientHeight,
+    classMode: document.body.classList.contains('class-mode'),
+  };
+}
+
+const NARROW = 700; // a box narrower than this stands the towers one under the other
+
+// Whether the towers of n disks stand one under the other: in a box too
+// narrow for the three side by side, and in class mode whenever that draws
+// them larger (few disks in a tall box).
+export function stackTowers(n) {
+  const room = pictureRoom();
+  if (!room.classMode) {
+    return room.width < NARROW;
+  }
+  const scale = ({width, height}) => Math.min(room.width / width, room.height / height);
+  return scale(towersSize(n, true)) > scale(towersSize(n, false));
+}
+
+// A word for what of the picture's box decides how a picture is drawn: the
+// frame is drawn again when it changes.
+export function pictureRoomKey() {
+  const room = pictureRoom();
+  return room.classMode ? `${room.width}x${room.height}` : String(room.width < NARROW);
 }

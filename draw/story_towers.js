@@ -14,7 +14,7 @@ import {codePanel, piecesOf} from './code.js';
 import {cellText, displayLines} from './display_text.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
 import {hanoiModel} from './hanoi_model.js';
-import {narrow, noteStory, panel, pre, towerName} from './panels.js';
+import {noteStory, panel, pre, stackTowers, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
 import {esc, towersDrawer} from './views.js';
 
@@ -344,7 +344,7 @@ function playedStory(run) {
         '.';
       // Read before the frame writes anything, so that the read lays out
       // nothing.
-      const stacked = narrow();
+      const stacked = stackTowers(n);
       return {
         event,
         repeat: '',

@@ -80,7 +80,7 @@ export function listSvg(nodes, contents, marks, notes, label) {
 // and `moved` its disk (-1 for none). `towers[t]` lists tower t's disks,
 // top first, each a rank from 0; `disks[d]` is disk d's {data, tag},
 // `addressOf(d)` the address of its node. `stacked` puts the towers one
-// under the other, for a narrow screen.
+// under the other.
 export function towersSvg(towers, disks, addressOf, from, to, moved, n, label, stacked) {
   const layout = towersLayout(towers, disks, from, to, n, stacked);
   let out = svgOpen(layout.width, layout.height, label, 'towers');
@@ -110,39 +110,55 @@ const diskLabel = disk => `${disk.data} ${disk.tag}`;
 
 // Where each part of the towers' picture stands, for the markup above and
 // the drawing in place below alike, so that the two give the same page.
+const COLUMN_W = 420; // a tower's width
+const DISK_H = 34;
+const TOWER_TOP = 30; // above the tallest tower's top disk
+
+// A tower's height for n disks: its disks, with its name below the base.
+const towerHeight = n => TOWER_TOP + Math.max(n, 1) * DISK_H + 50;
+
+// The size of the towers' picture of n disks: {width, height}.
+export function towersSize(n, stacked) {
+  return {
+    width: stacked ? COLUMN_W : 3 * COLUMN_W,
+    height: stacked ? 3 * towerHeight(n) : towerHeight(n),
+  };
+}
+
 function towersLayout(towers, disks, from, to, n, stacked) {
-  const columnW = 420;
-  const diskH = 34;
-  const top = 30;
-  const towerH = top + Math.max(n, 1) * diskH + 50;
+  const towerH = towerHeight(n);
   const widest = Math.max(1, ...disks.map(d => Math.abs(d.data)));
   const labelW = 110;
   return {
-    width: stacked ? columnW : 3 * columnW,
-    height: stacked ? 3 * towerH : towerH,
+    ...towersSize(n, stacked),
     towers: towers.map((stack, t) => {
-      const left = stacked ? 0 : t * columnW;
+      const left = stacked ? 0 : t * COLUMN_W;
       const down = stacked ? t * towerH : 0;
-      const middle = left + columnW / 2;
-      const base = down + top + n * diskH;
+      const middle = left + COLUMN_W / 2;
+      const base = down + TOWER_TOP + n * DISK_H;
       const role = t === from ? 'source' : t === to ? 'destination' : '';
       return {
         number: t + 1,
         kind: `tower ${role}`,
         middle,
-        peg: [middle - 3, down + top - 16, 6, base - down - top + 16],
-        base: [left + 12, base, columnW - 24, 8],
+        peg: [middle - 3, down + TOWER_TOP - 16, 6, base - down - TOWER_TOP + 16],
+        base: [left + 12, base, COLUMN_W - 24, 8],
         nameY: base + 28,
         name:
           `Tower ${t + 1}` +
           (role === 'source' ? ' (from)' : role === 'destination' ? ' (to)' : ''),
         disks: stack.map((d, place) => {
           // The head is the top disk: the last of the stack is on the base.
-          const y = base - (stack.length - place) * diskH;
+          const y = base - (stack.length - place) * DISK_H;
           // Every disk is as wide as its label and address, and wider by its
           // value: a larger value is never a narrower disk.
-          const w = labelW + ((columnW - 30 - labelW) * Math.abs(disks[d].data)) / widest;
-          return {d, rect: [middle - w / 2, y + 2, w, diskH - 4], labelY: y + 16, addressY: y + 28};
+          const w = labelW + ((COLUMN_W - 30 - labelW) * Math.abs(disks[d].data)) / widest;
+          return {
+            d,
+            rect: [middle - w / 2, y + 2, w, DISK_H - 4],
+            labelY: y + 16,
+            addressY: y + 28,
+          };
         }),
       };
     }),

@@ -148,6 +148,18 @@ std::vector<std::string> split(const std::string &text, char by = '\n')
     return parts;
 }
 
+// The tops of the towers' bases in the window, Tower 1 first: equal when
+// the towers stand side by side, each lower than the one before when they
+// stand one under the other.
+std::vector<double> base_tops(const Frame &frame)
+{
+    std::vector<double> tops;
+    for (const std::string &line : split(frame.at("towers"))) {
+        tops.push_back(std::stod(split(line, '|').at(2)));
+    }
+    return tops;
+}
+
 // A frame's checks that hold for every picture: it has a text alternative,
 // and the browser laid out every text of it.
 void check_picture(const Frame &frame, const std::string &name)
@@ -1288,6 +1300,12 @@ TEST(Player, EveryWayToAFrameGivesTheSameMarkup)
             EXPECT_EQ(frame.at("pictureNode"), frames["f1"]["pictureNode"]) << name;
         }
     }
+    // In class mode's tall frame five disks' towers are drawn larger one
+    // under the other than side by side.
+    const std::vector<double> tops = base_tops(frames["c14"]);
+    ASSERT_EQ(tops.size(), 3U);
+    EXPECT_LT(tops[0], tops[1]);
+    EXPECT_LT(tops[1], tops[2]);
     bool scrolled = false;
     for (std::size_t x = 14; x <= 24; ++x) {
         const std::string at = std::to_string(x);
@@ -2009,6 +2027,18 @@ TEST(Player, AddressClassModeAndNarrowScreens)
     EXPECT_GE(marked[0], code[0]) << "the marked line above the code's view";
     EXPECT_LE(marked[1], code[1]) << "the marked line below the code's view";
     EXPECT_EQ(frames["class"]["scrollWidth"], "1280");
+    // Sixteen disks are drawn larger side by side than one tower under the
+    // other in class mode's frame; on the narrow screens, one under the other.
+    const std::vector<double> side = base_tops(frames["class"]);
+    ASSERT_EQ(side.size(), 3U);
+    EXPECT_EQ(side[0], side[1]);
+    EXPECT_EQ(side[1], side[2]);
+    for (const char *frame : {"phone", "narrow"}) {
+        const std::vector<double> tops = base_tops(frames[frame]);
+        ASSERT_EQ(tops.size(), 3U) << frame;
+        EXPECT_LT(tops[0], tops[1]) << frame;
+        EXPECT_LT(tops[1], tops[2]) << frame;
+    }
     const auto picture = box("phone", "picture");
     EXPECT_LT(picture[0], 844) << "the towers in view";
     EXPECT_GT(picture[1], 0);
