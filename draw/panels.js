@@ -1,6 +1,7 @@
 // The pieces that every story's frame is made of: the panels beside the
-// picture, the printed lines with a part marked, the towers' names, and the
-// story of one frame that says why there is nothing to play.
+// picture, the printed lines with a part marked, the towers' names and how
+// they stand in the picture's box, and the story of one frame that says
+// why there is nothing to play.
 import {esc, towersSize} from './views.js';
 
 export const towerName = t => `Tower ${t + 1}`;
