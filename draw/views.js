@@ -108,8 +108,6 @@ export function towersSvg(towers, disks, addressOf, from, to, moved, n, label, s
 
 const diskLabel = disk => `${disk.data} ${disk.tag}`;
 
-// Where each part of the towers' picture stands, for the markup above and
-// the drawing in place below alike, so that the two give the same page.
 const COLUMN_W = 420; // a tower's width
 const DISK_H = 34;
 const TOWER_TOP = 30; // above the tallest tower's top disk
@@ -125,6 +123,8 @@ export function towersSize(n, stacked) {
   };
 }
 
+// Where each part of the towers' picture stands, for the markup above and
+// the drawing in place below alike, so that the two give the same page.
 function towersLayout(towers, disks, from, to, n, stacked) {
   const towerH = towerHeight(n);
   const widest = Math.max(1, ...disks.map(d => Math.abs(d.data)));
