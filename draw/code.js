@@ -7,6 +7,7 @@
 // than marking a wrong line.
 
 import {panel} from './panels.js';
+import {setAttr} from './patch.js';
 import {esc} from './views.js';
 
 // The code of a line: its text without a // comment, strings left as they
@@ -71,28 +72,59 @@ export function codeTable(pieces, probes) {
   return table;
 }
 
-// The panel's markup: the pieces in the order given, each line a span
-// with its file line number (drawn by the style), a gap between pieces;
-// `marks` maps a line number to its class ('runs', 'active').
-export function codeHtml(pieces, marks) {
+// A line's class, with its mark from `marks` (a line number to 'runs',
+// 'active'...).
+const lineClass = (marks, number) => {
+  const mark = marks.get(number);
+  return mark ? `codeline ${mark}` : 'codeline';
+};
+
+// The lines' markup: the pieces in the order given, each line a span with
+// its file line number (drawn by the style), a gap between pieces.
+function linesHtml(pieces, marks) {
   const out = pieces.map(piece =>
     piece.text
       .split('\n')
       .map((line, i) => {
         const number = piece.firstLine + i;
-        const cls = marks.get(number) || '';
         return (
-          `<span class="codeline${cls ? ' ' + cls : ''}" data-line="${number}">` +
+          `<span class="${lineClass(marks, number)}" data-line="${number}">` +
           `${esc(line) || ' '}</span>`
         );
       })
       .join(''),
   );
-  return (
-    '<pre id="code" class="code">' +
-    out.join('<span class="codegap" aria-hidden="true">⋮</span>') +
-    '</pre>'
-  );
+  return out.join('<span class="codegap" aria-hidden="true">⋮</span>');
+}
+
+// The panel's code as markup, its lines marked by `marks`; or, when
+// `marks` is null, the code's box alone, kept from frame to frame for a
+// code drawer to fill.
+export function codeHtml(pieces, marks) {
+  if (marks === null) {
+    return '<pre id="code" class="code" data-kept></pre>';
+  }
+  return `<pre id="code" class="code">${linesHtml(pieces, marks)}</pre>`;
+}
+
+// A drawer of the code of `pieces` into the kept box of codeHtml(pieces,
+// null): the lines are written into a box once, and each frame after sets
+// only the classes of the lines whose mark changed, which costs no markup
+// written or parsed. The box ends as codeHtml(pieces, marks) gives it, but
+// for its data-kept.
+export function codeDrawer(pieces) {
+  let drawn = null; // {box, first, lines: [[number, span]]}
+  return function draw(box, marks) {
+    if (drawn === null || drawn.box !== box || box.firstChild !== drawn.first) {
+      box.innerHTML = linesHtml(pieces, marks);
+      const lines = [...box.querySelectorAll('.codeline')];
+      drawn = {box, first: box.firstChild, lines: lines.map(l => [Number(l.dataset.line), l])};
+      return;
+    }
+    for (const [number, line] of drawn.lines) {
+      setAttr(line, 'class', lineClass(marks, number));
+    }
+  };
 }
 
 // What the panel's title says: the file and the functions shown.
@@ -100,7 +132,8 @@ export function codeTitle(pieces) {
   return `${pieces[0].file}: ${pieces.map(p => p.name).join(', ')}`;
 }
 
-// The panel of `pieces` with `marks`, naming the file and the functions.
+// The panel of `pieces` with `marks` (null for a box that a code drawer
+// fills), naming the file and the functions.
 export function codePanel(pieces, marks) {
   return panel(
     'The code that ran',

@@ -10,12 +10,13 @@
 
 import {callAtPoint, callTreeSvg, MAP_WIDTH, mapHeight, markerAttributes} from './call_tree.js';
 import {callOfMove, firstDisplayOfCall, foldedRows, showingCall, stackRows} from './hanoi_calls.js';
-import {codePanel, piecesOf} from './code.js';
+import {codeDrawer, codePanel, piecesOf} from './code.js';
 import {cellText, displayLines} from './display_text.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
 import {hanoiModel} from './hanoi_model.js';
 import {noteStory, panel, pre, stackTowers, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
+import {setAttr, setText} from './patch.js';
 import {esc, towersDrawer} from './views.js';
 
 // At most this many lines list the calls; calls that wait fold into one.
@@ -63,6 +64,7 @@ function playedStory(run) {
   const exchanged = hanoi.sort.some(s => s[2]);
   const lowest = lowestAddress(hanoi.addresses);
   const drawTowers = towersDrawer();
+  const drawCode = codeDrawer(pieces);
   const state = {
     askAddress: false,
     offsets: false,
@@ -71,6 +73,7 @@ function playedStory(run) {
     go: null,
     listening: false,
     map: null,
+    blocks: null, // the heap's table as drawBlocks drew it last
   };
   const blockAfter = (d, m) => {
     const k = model.lastMoveOf(d, m);
@@ -188,7 +191,9 @@ function playedStory(run) {
     );
   }
 
-  function sourcePanel(now, repeat) {
+  // The code's marks at a display: the calls that wait at their recursive
+  // call, the move's lines, and the line that shows the display.
+  function sourceMarks(now, repeat) {
     const marks = new Map();
     const path = callPathOf(now.call);
     for (const c of path.slice(0, -1)) {
@@ -200,16 +205,76 @@ function playedStory(run) {
       marks.set(places.free, 'made');
     }
     marks.set(showLine(places, now.disks, now.before), 'runs');
-    return codePanel(pieces, marks);
+    return marks;
   }
 
   function callPathOf(move) {
     return stackRows(n, null, move, 0).map(r => r.call);
   }
 
+  // What each block holds at a display: {cls, address, what}, the block
+  // that the move's copy got marked new and the one it freed, freed.
+  function heapRows(now, repeat) {
+    const m = now.moves;
+    const holds = new Map();
+    model
+      .stateAfter(m)
+      .forEach((t, tower) =>
+        t.forEach(d => holds.set(blockAfter(d, m), `${diskName(d)} on ${towerName(tower)}`)),
+      );
+    return hanoi.addresses.map((a, block) => {
+      let what = holds.get(block);
+      if (what === undefined) {
+        const past = blockPast(history, block, m);
+        what =
+          past.freedAt > 0
+            ? `free: del_head freed it at move ${past.freedAt}`
+            : past.firstAt === 1 && exchanged
+              ? "no disk yet: the sort's swap took its scratch " +
+                "node here and freed it; malloc hands it back for move 1's copy"
+              : `no disk yet: malloc hands it out for move ${past.firstAt}'s copy`;
+      }
+      const cls =
+        !repeat && m > 0 && block === history.got[m]
+          ? 'new'
+          : !repeat && m > 0 && block === history.freed[m]
+            ? 'freed'
+            : '';
+      return {cls, address: shown(block), what};
+    });
+  }
+
+  // The heap's table, written into its kept box once and brought to each
+  // display after in place: a row's class and its two texts where they
+  // changed, which costs no markup written or parsed.
+  function drawBlocks(table, rows) {
+    const drawn = state.blocks;
+    if (drawn === null || drawn.table !== table || table.rows[1] !== drawn.cells[0]?.[0]) {
+      table.innerHTML =
+        '<tr><th>block</th><th>holds</th></tr>' +
+        rows
+          .map(
+            row =>
+              `<tr class="${row.cls}"><td><code class="address">${esc(row.address)}</code></td>` +
+              `<td>${esc(row.what)}</td></tr>`,
+          )
+          .join('');
+      state.blocks = {
+        table,
+        cells: [...table.rows].slice(1).map(tr => [tr, tr.cells[0].firstChild, tr.cells[1]]),
+      };
+      return;
+    }
+    rows.forEach((row, i) => {
+      const [tr, address, what] = drawn.cells[i];
+      setAttr(tr, 'class', row.cls);
+      setText(address, row.address);
+      setText(what, row.what);
+    });
+  }
+
   function heapPanel(x, now, repeat) {
     const m = now.moves;
-    const towers = model.stateAfter(m);
     const address = block => `<code class="address">${esc(shown(block))}</code>`;
     let words;
     if (m === 0) {
@@ -228,36 +293,9 @@ function playedStory(run) {
         `; the copy goes on ${towerName(move.to)}, then del_head frees the old node at ` +
         `${address(freed)}.`;
     }
-    const holds = new Map();
-    towers.forEach((t, tower) =>
-      t.forEach(d => holds.set(blockAfter(d, m), `${diskName(d)} on ${towerName(tower)}`)),
-    );
-    const rows = hanoi.addresses
-      .map((a, block) => {
-        let what = holds.get(block);
-        if (what === undefined) {
-          const past = blockPast(history, block, m);
-          what =
-            past.freedAt > 0
-              ? `free: del_head freed it at move ${past.freedAt}`
-              : past.firstAt === 1 && exchanged
-                ? "no disk yet: the sort's swap took its scratch " +
-                  "node here and freed it; malloc hands it back for move 1's copy"
-                : `no disk yet: malloc hands it out for move ${past.firstAt}'s copy`;
-        }
-        const cls =
-          !repeat && m > 0 && block === history.got[m]
-            ? 'new'
-            : !repeat && m > 0 && block === history.freed[m]
-              ? 'freed'
-              : '';
-        return `<tr class="${cls}"><td>${address(block)}</td><td>${esc(what)}</td></tr>`;
-      })
-      .join('');
     const second = run.second;
     return (
-      `<p id="heap">${words}</p><table id="blocks"><tr><th>block</th><th>holds</th></tr>` +
-      `${rows}</table>` +
+      `<p id="heap">${words}</p><table id="blocks" data-kept></table>` +
       `<p id="replay">This run replays with <code>linked-demos draw --at ${second}</code> or ` +
       `<code>make draw AT=${second}</code>. A replay prints other addresses, since the address ` +
       "space is laid out anew each run; as offsets from the run's lowest block they agree.</p>" +
@@ -371,7 +409,7 @@ function playedStory(run) {
             'printed',
           ) +
           panel('The calls of move_tower', callsPanel(x, now), 'calls') +
-          sourcePanel(now, repeat) +
+          codePanel(pieces, null) +
           panel('The heap', heapPanel(x, now, repeat), 'memory'),
       };
     },
@@ -384,6 +422,17 @@ function playedStory(run) {
       if (!state.listening) {
         listen(page.root);
         state.listening = true;
+      }
+      // The code's marks and the heap's table, drawn into their kept boxes.
+      const now = spot(x);
+      const repeat = isRepeat(x);
+      const code = document.getElementById('code');
+      if (code) {
+        drawCode(code, sourceMarks(now, repeat));
+      }
+      const blocks = document.getElementById('blocks');
+      if (blocks) {
+        drawBlocks(blocks, heapRows(now, repeat));
       }
       const box = document.getElementById('call-map-box');
       if (box) {
