@@ -1293,11 +1293,17 @@ TEST(Player, EveryWayToAFrameGivesTheSameMarkup)
             EXPECT_EQ(frames[way]["scrolls"], opened.at("scrolls")) << way;
         }
     }
-    // The towers are drawn in place: every step, forward, back or a jump,
-    // keeps the one picture node that the page opened with.
+    // The towers, the code and the heap's table are drawn in place: every
+    // step, forward, back or a jump, keeps the picture, the code's lines
+    // and the table's rows that the page opened with.
+    const std::vector<std::string> drawn = split(frames["f1"]["drawnNodes"], ' ');
+    EXPECT_EQ(drawn.size(), 3U);
+    for (const std::string &node : drawn) {
+        EXPECT_NE(node, "0") << "a part not drawn: " << frames["f1"]["drawnNodes"];
+    }
     for (const auto &[name, frame] : frames) {
         if (name[0] == 'f' || name[0] == 'b' || name[0] == 'j') {
-            EXPECT_EQ(frame.at("pictureNode"), frames["f1"]["pictureNode"]) << name;
+            EXPECT_EQ(frame.at("drawnNodes"), frames["f1"]["drawnNodes"]) << name;
         }
     }
     // In class mode's tall frame five disks' towers are drawn larger one

@@ -89,11 +89,18 @@ async function snapshot(page) {
       event: text('frame-event'),
       repeat: text('frame-repeat'),
       picture: svg ? svg.outerHTML : '',
-      // Which node the picture is, a number that the node keeps from snap
-      // to snap: a picture drawn in place keeps its number.
-      pictureNode: svg
-        ? String((svg.snapNumber ??= window.snapNodes = (window.snapNodes || 0) + 1))
-        : '',
+      // Which nodes the picture, the code's first line and the heap's first
+      // row are, as numbers that a node keeps from snap to snap: a part
+      // drawn in place keeps its numbers.
+      drawnNodes: [
+        svg,
+        document.querySelector('#code .codeline'),
+        document.querySelector('#blocks tr'),
+      ]
+        .map(node =>
+          node ? (node.snapNumber ??= window.snapNodes = (window.snapNodes || 0) + 1) : 0,
+        )
+        .join(' '),
       // The frame's markup, picture and panels, and where the panels that
       // scroll are scrolled.
       markup:
