@@ -146,8 +146,8 @@ function patchChildren(live, fresh) {
   }
 }
 
-// An attribute set only when its value changes: a write of the same value
-// still has the page styled anew.
+// An attribute set only when its value changes, so that a part drawn in
+// place changes the page only where the frame does.
 export function setAttr(element, name, value) {
   const wanted = String(value);
   if (element.getAttribute(name) !== wanted) {

@@ -65,6 +65,7 @@ function playedStory(run) {
   const lowest = lowestAddress(hanoi.addresses);
   const drawTowers = towersDrawer();
   const drawCode = codeDrawer(pieces);
+  let blocksDrawn = null; // the heap's table as drawBlocks drew it last
   const state = {
     askAddress: false,
     offsets: false,
@@ -73,7 +74,6 @@ function playedStory(run) {
     go: null,
     listening: false,
     map: null,
-    blocks: null, // the heap's table as drawBlocks drew it last
   };
   const blockAfter = (d, m) => {
     const k = model.lastMoveOf(d, m);
@@ -248,7 +248,7 @@ function playedStory(run) {
   // display after in place: a row's class and its two texts where they
   // changed, which costs no markup written or parsed.
   function drawBlocks(table, rows) {
-    const drawn = state.blocks;
+    const drawn = blocksDrawn;
     if (drawn === null || drawn.table !== table || table.rows[1] !== drawn.cells[0]?.[0]) {
       table.innerHTML =
         '<tr><th>block</th><th>holds</th></tr>' +
@@ -259,7 +259,7 @@ function playedStory(run) {
               `<td>${esc(row.what)}</td></tr>`,
           )
           .join('');
-      state.blocks = {
+      blocksDrawn = {
         table,
         cells: [...table.rows].slice(1).map(tr => [tr, tr.cells[0].firstChild, tr.cells[1]]),
       };
@@ -440,11 +440,11 @@ function playedStory(run) {
         if (svg.parentNode !== box) {
           box.replaceChildren(svg);
         }
-        const marker = markerAttributes(n, spot(x).call);
+        const marker = markerAttributes(n, now.call);
         svg.querySelector('#call-map-marker').setAttribute('cx', marker.cx);
         svg.querySelector('#call-map-marker').setAttribute('cy', marker.cy);
         svg.querySelector('#call-map-path').setAttribute('d', marker.d);
-        svg.dataset.call = String(spot(x).call);
+        svg.dataset.call = String(now.call);
       }
       // Where the list of calls scrolls (class mode), the call that shows
       // the display into its view, the list scrolled from its top as a list
