@@ -18,7 +18,9 @@ function $(id) {
 }
 
 export function startPlayer(run, stories, first) {
-  const state = {story: first, index: 0, timer: null, speed: 3, resume: false};
+  // panels: the panels' markup as last written, which a frame of the same
+  // markup (its changes drawn into kept boxes) leaves as it is.
+  const state = {story: first, index: 0, timer: null, speed: 3, resume: false, panels: null};
   const byName = new Map(stories.map(s => [s.name, s]));
   const predict = makePredict();
   const address = makeHashWriter(
@@ -71,7 +73,10 @@ export function startPlayer(run, stories, first) {
     } else {
       patchHtml($('picture'), frame.picture);
     }
-    patchHtml($('panels'), frame.panels);
+    if (frame.panels !== state.panels) {
+      patchHtml($('panels'), frame.panels);
+      state.panels = frame.panels;
+    }
     // A story may finish its frame once it is in the page: its panels'
     // own clicks draw the frame again or go to another.
     if (story.shown) {

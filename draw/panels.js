@@ -2,7 +2,10 @@
 // picture, the printed lines with a part marked, the towers' names and how
 // they stand in the picture's box, and the story of one frame that says
 // why there is nothing to play.
+import {setText} from './patch.js';
 import {esc, towersSize} from './views.js';
+
+const TEXT = 3; // a text node's nodeType
 
 export const towerName = t => `Tower ${t + 1}`;
 
@@ -13,23 +16,68 @@ export function panel(title, body, id) {
 // Lines in a <pre>; line `marked` is marked whole, or only its part from
 // column `from` to `to` when they are given.
 export function pre(lines, marked, id, from, to) {
+  const [head, mark, tail] = preTexts(lines, marked, from, to);
   return (
-    `<pre id="${id}">` +
-    lines
-      .map((line, i) => {
-        if (i !== marked) {
-          return esc(line);
-        }
-        const [start, end] = from === undefined ? [0, line.length] : [from, to];
-        return (
-          esc(line.slice(0, start)) +
-          `<mark>${esc(line.slice(start, end))}</mark>` +
-          esc(line.slice(end))
-        );
-      })
-      .join('\n') +
+    `<pre id="${id}">${esc(head)}` +
+    (mark === undefined ? '' : `<mark>${esc(mark)}</mark>${esc(tail)}`) +
     '</pre>'
   );
+}
+
+// The lines of pre() drawn into a <pre> in the page, its texts set in
+// place: the nodes that the markup would give, and no markup parsed.
+export function drawPre(element, lines, marked, from, to) {
+  const [head, mark, tail] = preTexts(lines, marked, from, to);
+  if (mark === undefined) {
+    setText(element, head);
+    return;
+  }
+  // Markup leaves an empty text out: the mark comes first when no text is
+  // before it.
+  const nodes = element.childNodes;
+  const at = head === '' ? 0 : 1;
+  const box = nodes[at];
+  const after = nodes[at + 1];
+  const kept =
+    nodes.length === at + (tail === '' ? 1 : 2) &&
+    box.localName === 'mark' &&
+    (at === 0 || nodes[0].nodeType === TEXT) &&
+    (tail === '' || after.nodeType === TEXT);
+  if (!kept) {
+    const fresh = document.createElement('mark');
+    fresh.textContent = mark;
+    element.replaceChildren(...[head, fresh, tail].filter(part => part !== ''));
+    return;
+  }
+  if (at === 1 && nodes[0].nodeValue !== head) {
+    nodes[0].nodeValue = head;
+  }
+  setText(box, mark);
+  if (tail !== '' && after.nodeValue !== tail) {
+    after.nodeValue = tail;
+  }
+}
+
+// A <pre>'s texts: the text before the mark, the marked text and the text
+// after it; the whole text alone when no line is marked.
+function preTexts(lines, marked, from, to) {
+  if (!(marked >= 0 && marked < lines.length)) {
+    return [lines.join('\n')];
+  }
+  const line = lines[marked];
+  const [start, end] = from === undefined ? [0, line.length] : [from, to];
+  return [
+    lines
+      .slice(0, marked)
+      .map(l => l + '\n')
+      .join('') + line.slice(0, start),
+    line.slice(start, end),
+    line.slice(end) +
+      lines
+        .slice(marked + 1)
+        .map(l => '\n' + l)
+        .join(''),
+  ];
 }
 
 // A story of one frame that only says why there is nothing to play.

@@ -14,9 +14,9 @@ import {codeDrawer, codePanel, piecesOf} from './code.js';
 import {cellText, displayLines} from './display_text.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
 import {hanoiModel} from './hanoi_model.js';
-import {noteStory, panel, pre, stackTowers, towerName} from './panels.js';
+import {drawPre, noteStory, panel, stackTowers, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
-import {setAttr, setText} from './patch.js';
+import {patchHtml, setAttr, setText} from './patch.js';
 import {esc, towersDrawer} from './views.js';
 
 // At most this many lines list the calls; calls that wait fold into one.
@@ -144,7 +144,9 @@ function playedStory(run) {
     return `${callText(c)} ${words.join('; ')}`;
   }
 
-  function callsPanel(x, now) {
+  // The calls' list and the sentence on the call that made the move, drawn
+  // into their kept boxes: markup of a few lines, patched in place.
+  function drawCalls(maker, chain, x, now) {
     const m = now.moves;
     const rows = stackRows(n, x > 0 ? spot(x - 1).call : null, now.call, m);
     const fold = foldedRows(rows, CALL_LINES);
@@ -162,7 +164,7 @@ function playedStory(run) {
         `<code>${esc(rowText(row, now, m))}</code></li>`
       );
     };
-    let list = rows.map(item);
+    const list = rows.map(item);
     if (fold.count > 0) {
       const first = rows[fold.start].call;
       const last = rows[fold.start + fold.count - 1].call;
@@ -173,23 +175,28 @@ function playedStory(run) {
         `move_tower(${first.disks}, …) to move_tower(${last.disks}, …)</button></li>`;
       list.splice(fold.start, state.openFold ? 0 : fold.count, line);
     }
-    list = list.join('');
-    const maker = m > 0 ? callOfMove(n, m) : null;
-    const made = maker
-      ? `Move ${m} was made by the move_head of <code>` +
-        `${esc(callText(maker))}</code>${
-          now.call === m || rows.some(r => r.active && r.call.move === m)
-            ? ''
-            : ', which has returned'
-        }.`
-      : 'No move yet.';
-    return (
-      `<p id="maker">${made}</p><ol id="chain">${list}</ol>` +
-      `<p class="map-note">The whole call tree, ${2 ** n - 1} calls, the run's own on top; ` +
-      'the marked call shows this display. A click on a call goes to its first display.</p>' +
-      '<div id="call-map-box" data-kept></div>'
+    patchHtml(chain, list.join(''));
+    const made = m > 0 ? callOfMove(n, m) : null;
+    patchHtml(
+      maker,
+      made
+        ? `Move ${m} was made by the move_head of <code>` +
+            `${esc(callText(made))}</code>${
+              now.call === m || rows.some(r => r.active && r.call.move === m)
+                ? ''
+                : ', which has returned'
+            }.`
+        : 'No move yet.',
     );
   }
+
+  // The calls' panel: its list and sentence are drawn by drawCalls, its
+  // map by the story's shown().
+  const callsPanel =
+    '<p id="maker" data-kept></p><ol id="chain" data-kept></ol>' +
+    `<p class="map-note">The whole call tree, ${2 ** n - 1} calls, the run's own on top; ` +
+    'the marked call shows this display. A click on a call goes to its first display.</p>' +
+    '<div id="call-map-box" data-kept></div>';
 
   // The code's marks at a display: the calls that wait at their recursive
   // call, the move's lines, and the line that shows the display.
@@ -273,7 +280,8 @@ function playedStory(run) {
     });
   }
 
-  function heapPanel(x, now, repeat) {
+  // The heap's sentence at a display, drawn into its kept box.
+  function heapWords(x, now, repeat) {
     const m = now.moves;
     const address = block => `<code class="address">${esc(shown(block))}</code>`;
     let words;
@@ -293,9 +301,15 @@ function playedStory(run) {
         `; the copy goes on ${towerName(move.to)}, then del_head frees the old node at ` +
         `${address(freed)}.`;
     }
+    return words;
+  }
+
+  // The heap's panel: its sentence and table drawn by the story's shown(),
+  // the replay's commands and the toggles as they stand.
+  function heapPanel() {
     const second = run.second;
     return (
-      `<p id="heap">${words}</p><table id="blocks" data-kept></table>` +
+      '<p id="heap" data-kept></p><table id="blocks" data-kept></table>' +
       `<p id="replay">This run replays with <code>linked-demos draw --at ${second}</code> or ` +
       `<code>make draw AT=${second}</code>. A replay prints other addresses, since the address ` +
       "space is laid out anew each run; as offsets from the run's lowest block they agree.</p>" +
@@ -370,8 +384,6 @@ function playedStory(run) {
           `Move ${m} of ${model.moves}: ${diskName(last.disk)} from ${towerName(last.from)} ` +
           `to ${towerName(last.to)}.`;
       }
-      const printed = displayLines(hanoi.format, towers, d => cell(d, m));
-      const mark = last ? cellPlace(towers, last, m) : {row: -1};
       const label =
         `Display ${x + 1} of ${model.displays}. ` +
         towers
@@ -400,22 +412,22 @@ function playedStory(run) {
             label,
             stacked,
           ),
+        // The same markup at every display: the parts that a display
+        // changes are drawn into its kept boxes by shown().
         panels:
-          panel(
-            `Display ${x + 1} as list_hanoi printed it`,
-            '<p class="upside-down">list_hanoi prints each tower upside down: its top disk ' +
-              'stands just above the rule, and asterisks fill the rows above a shorter tower.</p>' +
-              pre(printed, mark.row, 'lines', mark.from, mark.to),
-            'printed',
-          ) +
-          panel('The calls of move_tower', callsPanel(x, now), 'calls') +
+          '<section class="panel" id="printed"><h3 id="printed-title" data-kept></h3>' +
+          '<p class="upside-down">list_hanoi prints each tower upside down: its top disk ' +
+          'stands just above the rule, and asterisks fill the rows above a shorter tower.</p>' +
+          '<pre id="lines" data-kept></pre></section>' +
+          panel('The calls of move_tower', callsPanel, 'calls') +
           codePanel(pieces, null) +
-          panel('The heap', heapPanel(x, now, repeat), 'memory'),
+          panel('The heap', heapPanel(), 'memory'),
       };
     },
-    // Called once the frame is in the page: the map goes into its box (a
-    // box that the frames keep holds it already) and its marker onto the
-    // call that shows the display.
+    // Called once the frame is in the page: the printed display, the calls,
+    // the code's marks and the heap are drawn into their kept boxes, the map
+    // goes into its box (a box that the frames keep holds it already) and
+    // its marker onto the call that shows the display.
     shown(x, page) {
       state.refresh = page.refresh;
       state.go = page.go;
@@ -423,9 +435,31 @@ function playedStory(run) {
         listen(page.root);
         state.listening = true;
       }
-      // The code's marks and the heap's table, drawn into their kept boxes.
       const now = spot(x);
+      const m = now.moves;
       const repeat = isRepeat(x);
+      const title = document.getElementById('printed-title');
+      if (title) {
+        setText(title, `Display ${x + 1} as list_hanoi printed it`);
+        const towers = model.stateAfter(m);
+        const last = m > 0 && !repeat ? model.move(m) : null;
+        const mark = last ? cellPlace(towers, last, m) : {row: -1};
+        drawPre(
+          document.getElementById('lines'),
+          displayLines(hanoi.format, towers, d => cell(d, m)),
+          mark.row,
+          mark.from,
+          mark.to,
+        );
+      }
+      const chain = document.getElementById('chain');
+      if (chain) {
+        drawCalls(document.getElementById('maker'), chain, x, now);
+      }
+      const heap = document.getElementById('heap');
+      if (heap) {
+        patchHtml(heap, heapWords(x, now, repeat));
+      }
       const code = document.getElementById('code');
       if (code) {
         drawCode(code, sourceMarks(now, repeat));
@@ -450,7 +484,6 @@ function playedStory(run) {
       // the display into its view, the list scrolled from its top as a list
       // drawn anew would be. Elsewhere the list does not scroll and its
       // place is not read.
-      const chain = document.getElementById('chain');
       if (chain && document.body.classList.contains('class-mode')) {
         const row = chain.querySelector('li.shows');
         let scroll = 0;
