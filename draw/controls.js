@@ -7,7 +7,7 @@
 import {makeHashWriter, parseHash} from './address.js';
 import {focusKind, keyAction} from './keys.js';
 import {pictureRoomKey} from './panels.js';
-import {patchHtml} from './patch.js';
+import {patchHtml, setAttr, setHidden, setText} from './patch.js';
 import {makePredict} from './predict.js';
 
 const SPEEDS = [0.5, 1, 2, 4, 8, 15, 30, 60]; // frames a second
@@ -35,7 +35,7 @@ export function startPlayer(run, stories, first) {
   );
 
   function say(text) {
-    $('announce').textContent = text;
+    setText($('announce'), text);
   }
 
   function show(story, index) {
@@ -44,23 +44,23 @@ export function startPlayer(run, stories, first) {
     state.index = Math.max(0, Math.min(story.count - 1, index));
     const frame = story.render(state.index);
     for (const s of stories) {
-      $('tab-' + s.name).setAttribute('aria-selected', s === story ? 'true' : 'false');
+      setAttr($('tab-' + s.name), 'aria-selected', s === story ? 'true' : 'false');
     }
-    $('stage').setAttribute('aria-labelledby', 'tab-' + story.name);
-    $('position').textContent = `${story.unit} ${state.index + 1} of ${story.count}`;
-    $('frame-event').textContent = frame.event;
-    $('frame-repeat').textContent = frame.repeat || '';
-    $('frame-repeat').hidden = !frame.repeat;
+    setAttr($('stage'), 'aria-labelledby', 'tab-' + story.name);
+    setText($('position'), `${story.unit} ${state.index + 1} of ${story.count}`);
+    setText($('frame-event'), frame.event);
+    setText($('frame-repeat'), frame.repeat || '');
+    setHidden($('frame-repeat'), !frame.repeat);
     // Every write outside the panels comes before the panels' places are
     // read below, so that the frame is laid out once.
     const unit = story.unit === 'display' ? 'Display' : 'Step';
-    $('jump').max = story.count;
+    setAttr($('jump'), 'max', story.count);
     $('jump').value = state.index + 1;
-    $('jump-label').textContent = unit;
-    $('jump-go').setAttribute('aria-label', `Go to the ${story.unit}`);
-    $('move-jump').hidden = !story.model;
+    setText($('jump-label'), unit);
+    setAttr($('jump-go'), 'aria-label', `Go to the ${story.unit}`);
+    setHidden($('move-jump'), !story.model);
     if (story.model) {
-      $('move').max = story.model.moves;
+      setAttr($('move'), 'max', story.model.moves);
       $('move').value = story.model.display(state.index + 1).moves;
     }
     say(frame.repeat || frame.event);

@@ -155,6 +155,44 @@ export function setAttr(element, name, value) {
   }
 }
 
+// A list drawn in place, its items known by their keys. An item drawn the
+// time before keeps its element, which `draw(element)` brings to the item;
+// a new item gets the element that `make()` gives; the elements of items
+// gone are removed, and the rest stand in the items' order.
+export function listDrawer() {
+  let drawn = new Map(); // an item's key: its element, as last drawn
+  return (list, items) => {
+    const next = new Map();
+    let at = list.firstChild;
+    for (const item of items) {
+      let element = drawn.get(item.key);
+      if (element === undefined || element.parentNode !== list) {
+        element = item.make();
+      }
+      item.draw(element);
+      next.set(item.key, element);
+      if (element === at) {
+        at = at.nextSibling;
+      } else {
+        list.insertBefore(element, at);
+      }
+    }
+    while (at) {
+      const gone = at;
+      at = at.nextSibling;
+      gone.remove();
+    }
+    drawn = next;
+  };
+}
+
+// An element shown or hidden, its attribute written only when that changes.
+export function setHidden(element, hidden) {
+  if (element.hidden !== hidden) {
+    element.hidden = hidden;
+  }
+}
+
 // An element's text set in place: its one text node keeps its place and
 // takes the new value, as the patching of markup does, where a node put in
 // anew would be laid out anew.

@@ -16,7 +16,7 @@ import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from 
 import {hanoiModel} from './hanoi_model.js';
 import {drawPre, noteStory, panel, stackTowers, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
-import {patchHtml, setAttr, setText} from './patch.js';
+import {listDrawer, patchHtml, setAttr, setText} from './patch.js';
 import {esc, towersDrawer} from './views.js';
 
 // At most this many lines list the calls; calls that wait fold into one.
@@ -65,6 +65,7 @@ function playedStory(run) {
   const lowest = lowestAddress(hanoi.addresses);
   const drawTowers = towersDrawer();
   const drawCode = codeDrawer(pieces);
+  const drawChain = listDrawer();
   let blocksDrawn = null; // the heap's table as drawBlocks drew it last
   const state = {
     askAddress: false,
@@ -145,37 +146,69 @@ function playedStory(run) {
   }
 
   // The calls' list and the sentence on the call that made the move, drawn
-  // into their kept boxes: markup of a few lines, patched in place.
+  // into their kept boxes: a call's row kept while the call is listed, its
+  // class, depth and text set where they change.
   function drawCalls(maker, chain, x, now) {
     const m = now.moves;
     const rows = stackRows(n, x > 0 ? spot(x - 1).call : null, now.call, m);
     const fold = foldedRows(rows, CALL_LINES);
-    const item = row => {
-      const kind = [
-        row.active ? 'active' : '',
-        row.returned ? 'returned' : '',
-        row.made ? 'made' : '',
-        row.shows ? 'shows' : '',
-      ]
-        .filter(Boolean)
-        .join(' ');
-      return (
-        `<li class="${kind}" style="--depth:${row.call.depth}" data-move="${row.call.move}">` +
-        `<code>${esc(rowText(row, now, m))}</code></li>`
-      );
-    };
-    const list = rows.map(item);
+    const items = rows.map(row => ({
+      key: row.call.move,
+      make: () => {
+        const li = element('li', [
+          ['class', ''],
+          ['style', ''],
+          ['data-move', row.call.move],
+        ]);
+        li.append(element('code', []));
+        return li;
+      },
+      draw: li => {
+        const kind = [
+          row.active ? 'active' : '',
+          row.returned ? 'returned' : '',
+          row.made ? 'made' : '',
+          row.shows ? 'shows' : '',
+        ];
+        setAttr(li, 'class', kind.filter(Boolean).join(' '));
+        setAttr(li, 'style', `--depth:${row.call.depth}`);
+        setText(li.firstChild, rowText(row, now, m));
+      },
+    }));
     if (fold.count > 0) {
       const first = rows[fold.start].call;
       const last = rows[fold.start + fold.count - 1].call;
-      const line =
-        `<li class="fold${state.openFold ? ' open' : ''}" style="--depth:${first.depth}">` +
-        `<button type="button" id="calls-fold" aria-expanded="${state.openFold}">` +
-        `${state.openFold ? 'Fold' : 'Show'} the ${fold.count} calls that wait, ` +
-        `move_tower(${first.disks}, …) to move_tower(${last.disks}, …)</button></li>`;
-      list.splice(fold.start, state.openFold ? 0 : fold.count, line);
+      const open = state.openFold;
+      const line = {
+        key: 'fold',
+        make: () => {
+          const li = element('li', [
+            ['class', ''],
+            ['style', ''],
+          ]);
+          li.append(
+            element('button', [
+              ['type', 'button'],
+              ['id', 'calls-fold'],
+              ['aria-expanded', ''],
+            ]),
+          );
+          return li;
+        },
+        draw: li => {
+          setAttr(li, 'class', open ? 'fold open' : 'fold');
+          setAttr(li, 'style', `--depth:${first.depth}`);
+          setAttr(li.firstChild, 'aria-expanded', open);
+          setText(
+            li.firstChild,
+            `${open ? 'Fold' : 'Show'} the ${fold.count} calls that wait, ` +
+              `move_tower(${first.disks}, …) to move_tower(${last.disks}, …)`,
+          );
+        },
+      };
+      items.splice(fold.start, open ? 0 : fold.count, line);
     }
-    patchHtml(chain, list.join(''));
+    drawChain(chain, items);
     const made = m > 0 ? callOfMove(n, m) : null;
     patchHtml(
       maker,
@@ -547,6 +580,16 @@ function playedStory(run) {
       };
     },
   };
+}
+
+// A new element of `tag` with `attributes` ([name, value] pairs), set in
+// their order, as markup would give them.
+function element(tag, attributes) {
+  const made = document.createElement(tag);
+  for (const [name, value] of attributes) {
+    made.setAttribute(name, value);
+  }
+  return made;
 }
 
 // A count's decimal digits in groups of three: 65,790.

@@ -1293,11 +1293,12 @@ TEST(Player, EveryWayToAFrameGivesTheSameMarkup)
             EXPECT_EQ(frames[way]["scrolls"], opened.at("scrolls")) << way;
         }
     }
-    // The towers, the code and the heap's table are drawn in place: every
-    // step, forward, back or a jump, keeps the picture, the code's lines
-    // and the table's rows that the page opened with.
+    // The towers, the code, the heap's table and the calls are drawn in
+    // place: every step, forward, back or a jump, keeps the picture, the
+    // code's lines, the table's rows and the outermost call's row that the
+    // page opened with.
     const std::vector<std::string> drawn = split(frames["f1"]["drawnNodes"], ' ');
-    EXPECT_EQ(drawn.size(), 3U);
+    EXPECT_EQ(drawn.size(), 4U);
     for (const std::string &node : drawn) {
         EXPECT_NE(node, "0") << "a part not drawn: " << frames["f1"]["drawnNodes"];
     }

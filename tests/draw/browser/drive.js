@@ -89,13 +89,15 @@ async function snapshot(page) {
       event: text('frame-event'),
       repeat: text('frame-repeat'),
       picture: svg ? svg.outerHTML : '',
-      // Which nodes the picture, the code's first line and the heap's first
-      // row are, as numbers that a node keeps from snap to snap: a part
-      // drawn in place keeps its numbers.
+      // Which nodes the picture, the code's first line, the heap's first
+      // row and the first call listed (the outermost) are, as numbers that
+      // a node keeps from snap to snap: a part drawn in place keeps its
+      // numbers.
       drawnNodes: [
         svg,
         document.querySelector('#code .codeline'),
         document.querySelector('#blocks tr'),
+        document.querySelector('#chain li'),
       ]
         .map(node =>
           node ? (node.snapNumber ??= window.snapNodes = (window.snapNodes || 0) + 1) : 0,
