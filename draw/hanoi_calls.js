@@ -96,24 +96,26 @@ export function firstDisplayOfCall(shows, n, move) {
 // returned, made, shows}: `shows` marks the call that writes this display.
 export function stackRows(n, before, now, moves) {
   const rows = new Map();
-  const add = (move, fields) => {
-    for (const call of callPath(n, move)) {
-      if (!rows.has(call.move)) {
-        rows.set(call.move, {call, active: false, returned: false, made: false, shows: false});
-      }
+  // A call's row, made when the call is first met; a path lists a call's
+  // callers before it, so theirs are made first.
+  const row = call => {
+    if (!rows.has(call.move)) {
+      rows.set(call.move, {call, active: false, returned: false, made: false, shows: false});
     }
-    Object.assign(rows.get(move), fields);
+    return rows.get(call.move);
   };
   if (before !== null) {
     for (const call of callPath(n, before)) {
-      add(call.move, {returned: true});
+      row(call).returned = true;
     }
   }
   if (moves > 0) {
-    add(moves, {made: true, returned: true});
+    const path = callPath(n, moves);
+    path.forEach(row);
+    Object.assign(row(path[path.length - 1]), {made: true, returned: true});
   }
   for (const call of callPath(n, now)) {
-    add(call.move, {active: true, returned: false});
+    Object.assign(row(call), {active: true, returned: false});
   }
   rows.get(now).shows = true;
   return [...rows.values()].sort((a, b) => treeOrder(a.call, b.call));

@@ -8,6 +8,7 @@
 // it, and a form field keeps its focus.
 
 const ELEMENT = 1; // an element's nodeType
+const TEXT = 3; // a text's
 
 // The children of `target` made those of `html`'s markup.
 export function patchHtml(target, html) {
@@ -186,6 +187,45 @@ export function listDrawer() {
   };
 }
 
+// An element's children drawn from `parts`, each a text or [tag, class,
+// text] for an element that holds a text (class null for none), as
+// markup of them would give; children of the same kinds keep their nodes
+// and take the new texts.
+export function drawInline(element, parts) {
+  const wanted = parts.filter(part => part !== '');
+  const nodes = element.childNodes;
+  const kept =
+    nodes.length === wanted.length &&
+    wanted.every((part, i) =>
+      typeof part === 'string'
+        ? nodes[i].nodeType === TEXT
+        : nodes[i].localName === part[0] && nodes[i].getAttribute('class') === part[1],
+    );
+  if (!kept) {
+    element.replaceChildren(
+      ...wanted.map(part => {
+        if (typeof part === 'string') {
+          return part;
+        }
+        const made = document.createElement(part[0]);
+        if (part[1] !== null) {
+          made.setAttribute('class', part[1]);
+        }
+        made.textContent = part[2];
+        return made;
+      }),
+    );
+    return;
+  }
+  wanted.forEach((part, i) => {
+    if (typeof part !== 'string') {
+      setText(nodes[i], part[2]);
+    } else if (nodes[i].nodeValue !== part) {
+      nodes[i].nodeValue = part;
+    }
+  });
+}
+
 // An element shown or hidden, its attribute written only when that changes.
 export function setHidden(element, hidden) {
   if (element.hidden !== hidden) {
@@ -198,7 +238,7 @@ export function setHidden(element, hidden) {
 // anew would be laid out anew.
 export function setText(element, value) {
   const node = element.firstChild;
-  if (node && node.nodeType === 3 && node === element.lastChild) {
+  if (node && node.nodeType === TEXT && node === element.lastChild) {
     if (node.nodeValue !== value) {
       node.nodeValue = value;
     }

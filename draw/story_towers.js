@@ -16,7 +16,7 @@ import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from 
 import {hanoiModel} from './hanoi_model.js';
 import {drawPre, noteStory, panel, stackTowers, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
-import {listDrawer, patchHtml, setAttr, setText} from './patch.js';
+import {drawInline, listDrawer, setAttr, setText} from './patch.js';
 import {esc, towersDrawer} from './views.js';
 
 // At most this many lines list the calls; calls that wait fold into one.
@@ -146,8 +146,8 @@ function playedStory(run) {
   }
 
   // The calls' list and the sentence on the call that made the move, drawn
-  // into their kept boxes: a call's row kept while the call is listed, its
-  // class, depth and text set where they change.
+  // into their kept boxes: a call's row is kept while the call is listed,
+  // its class, depth and text set where they change.
   function drawCalls(maker, chain, x, now) {
     const m = now.moves;
     const rows = stackRows(n, x > 0 ? spot(x - 1).call : null, now.call, m);
@@ -210,16 +210,17 @@ function playedStory(run) {
     }
     drawChain(chain, items);
     const made = m > 0 ? callOfMove(n, m) : null;
-    patchHtml(
+    drawInline(
       maker,
       made
-        ? `Move ${m} was made by the move_head of <code>` +
-            `${esc(callText(made))}</code>${
-              now.call === m || rows.some(r => r.active && r.call.move === m)
-                ? ''
-                : ', which has returned'
-            }.`
-        : 'No move yet.',
+        ? [
+            `Move ${m} was made by the move_head of `,
+            ['code', null, callText(made)],
+            now.call === m || rows.some(r => r.active && r.call.move === m)
+              ? '.'
+              : ', which has returned.',
+          ]
+        : ['No move yet.'],
     );
   }
 
@@ -313,28 +314,27 @@ function playedStory(run) {
     });
   }
 
-  // The heap's sentence at a display, drawn into its kept box.
+  // The heap's sentence at a display, as drawInline's parts.
   function heapWords(x, now, repeat) {
     const m = now.moves;
-    const address = block => `<code class="address">${esc(shown(block))}</code>`;
-    let words;
     if (m === 0) {
-      words = "No move yet: the disks are the sorted list's nodes at their printed addresses.";
-    } else if (repeat) {
-      words = `No move since display ${x}: every block holds what it held there.`;
-    } else {
-      const move = model.move(m);
-      const got = history.got[m];
-      const freed = history.freed[m];
-      const reuse = copyBlockAnswer(history, m);
-      words =
-        `Move ${m}: move_head takes a block for the copy of ${esc(diskName(move.disk))} ` +
-        `with put_at_head(alloc_node_or_exit(…)) and gets ${address(got)}` +
-        (reuse === 'freed' ? `, the block that del_head freed at move ${m - 1}` : '') +
-        `; the copy goes on ${towerName(move.to)}, then del_head frees the old node at ` +
-        `${address(freed)}.`;
+      return ["No move yet: the disks are the sorted list's nodes at their printed addresses."];
     }
-    return words;
+    if (repeat) {
+      return [`No move since display ${x}: every block holds what it held there.`];
+    }
+    const address = block => ['code', 'address', shown(block)];
+    const move = model.move(m);
+    const reuse = copyBlockAnswer(history, m);
+    return [
+      `Move ${m}: move_head takes a block for the copy of ${diskName(move.disk)} ` +
+        'with put_at_head(alloc_node_or_exit(…)) and gets ',
+      address(history.got[m]),
+      (reuse === 'freed' ? `, the block that del_head freed at move ${m - 1}` : '') +
+        `; the copy goes on ${towerName(move.to)}, then del_head frees the old node at `,
+      address(history.freed[m]),
+      '.',
+    ];
   }
 
   // The heap's panel: its sentence and table drawn by the story's shown(),
@@ -346,10 +346,10 @@ function playedStory(run) {
       `<p id="replay">This run replays with <code>linked-demos draw --at ${second}</code> or ` +
       `<code>make draw AT=${second}</code>. A replay prints other addresses, since the address ` +
       "space is laid out anew each run; as offsets from the run's lowest block they agree.</p>" +
-      `<label class="toggle"><input type="checkbox" id="address-offsets"${
+      `<label class="toggle"><input type="checkbox" id="address-offsets" autocomplete="off"${
         state.offsets ? ' checked' : ''
       }> Addresses as offsets from the lowest block</label>` +
-      `<label class="toggle"><input type="checkbox" id="ask-address"${
+      `<label class="toggle"><input type="checkbox" id="ask-address" autocomplete="off"${
         state.askAddress ? ' checked' : ''
       }> In predict mode, also ask which block each copy gets</label>`
     );
@@ -491,7 +491,7 @@ function playedStory(run) {
       }
       const heap = document.getElementById('heap');
       if (heap) {
-        patchHtml(heap, heapWords(x, now, repeat));
+        drawInline(heap, heapWords(x, now, repeat));
       }
       const code = document.getElementById('code');
       if (code) {

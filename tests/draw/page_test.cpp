@@ -1082,10 +1082,13 @@ KeptRun kept_run(long long second, const fs::path &folder)
     return kept;
 }
 
-// Every field of a frame but its render time.
+// Every field of a frame but its render time and the numbers of its nodes.
 Frame shown_part(Frame frame)
 {
     frame.erase("renderMs");
+    // Which nodes drew the frame is not what it shows: a call's row folded
+    // away and listed again is a new node.
+    frame.erase("drawnNodes");
     return frame;
 }
 
