@@ -159,10 +159,17 @@ export function setAttr(element, name, value) {
 // A list drawn in place, its items known by their keys. An item drawn the
 // time before keeps its element, which `draw(element)` brings to the item;
 // a new item gets the element that `make()` gives; the elements of items
-// gone are removed, and the rest stand in the items' order.
+// gone are removed first, so that the rest stand in the items' order with
+// no kept element moved but those whose order changed.
 export function listDrawer() {
   let drawn = new Map(); // an item's key: its element, as last drawn
   return (list, items) => {
+    const keys = new Set(items.map(item => item.key));
+    for (const [key, element] of drawn) {
+      if (!keys.has(key) && element.parentNode === list) {
+        element.remove();
+      }
+    }
     const next = new Map();
     let at = list.firstChild;
     for (const item of items) {
