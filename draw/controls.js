@@ -19,8 +19,19 @@ function $(id) {
 
 export function startPlayer(run, stories, first) {
   // panels: the panels' markup as last written, which a frame of the same
-  // markup (its changes drawn into kept boxes) leaves as it is.
-  const state = {story: first, index: 0, timer: null, speed: 3, resume: false, panels: null};
+  // markup (its changes drawn into kept boxes) leaves as it is; address:
+  // the address that the frame shown names, waiting for its paint while
+  // addressQueued.
+  const state = {
+    story: first,
+    index: 0,
+    timer: null,
+    speed: 3,
+    resume: false,
+    panels: null,
+    address: '',
+    addressQueued: false,
+  };
   const byName = new Map(stories.map(s => [s.name, s]));
   const predict = makePredict();
   const address = makeHashWriter(
@@ -33,6 +44,31 @@ export function startPlayer(run, stories, first) {
     },
     ADDRESS_LIMITS,
   );
+
+  // The address is written once the frame that it names is painted: the
+  // write rewrites the page's history entry (0.1 to 0.2 ms), which no part
+  // of the frame waits for. Steps within one frame write it once.
+  function writeAddress(hash) {
+    state.address = hash;
+    if (!state.addressQueued) {
+      state.addressQueued = true;
+      requestAnimationFrame(() => setTimeout(handAddress));
+    }
+  }
+
+  // The address asked for, handed to the writer, which keeps to its rate.
+  function handAddress() {
+    if (state.addressQueued) {
+      state.addressQueued = false;
+      address.write(state.address);
+    }
+  }
+
+  // The address asked for written now, the writer's rate aside.
+  function flushAddress() {
+    handAddress();
+    address.flush();
+  }
 
   function say(text) {
     setText($('announce'), text);
@@ -65,7 +101,7 @@ export function startPlayer(run, stories, first) {
     }
     say(frame.repeat || frame.event);
     const hash = `#${story.name}/${state.index + 1}`;
-    address.write(hash);
+    writeAddress(hash);
     document.body.dataset.frame = hash;
     // A picture is markup, or a drawing that a story makes in place.
     if (typeof frame.picture === 'function') {
@@ -259,7 +295,7 @@ export function startPlayer(run, stories, first) {
       };
       state.timer = setTimeout(tick, 1000 / SPEEDS[state.speed]);
     } else {
-      address.flush();
+      flushAddress();
     }
   }
 
@@ -373,6 +409,12 @@ export function startPlayer(run, stories, first) {
     if (pictureRoomKey() !== room) {
       room = pictureRoomKey();
       show(state.story, state.index);
+    }
+  });
+  // A page hidden paints no frame: the address is written as it hides.
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      flushAddress();
     }
   });
   document.addEventListener('keydown', event => {

@@ -1093,8 +1093,8 @@ Frame shown_part(Frame frame)
 }
 
 // Four disks: every display in turn under the → key, each against the
-// program's text and the model; each ← restores the frame before exactly;
-// End, Home, space and the speed keys.
+// program's text and the model, the address naming it; each ← restores the
+// frame before exactly; End, Home, space and the speed keys.
 TEST(Player, FourNodesStepByStepAndBack)
 {
     const fs::path folder = case_folder("player four");
@@ -1118,6 +1118,8 @@ TEST(Player, FourNodesStepByStepAndBack)
     for (std::size_t x = 0; x < count; ++x) {
         const std::string name = std::to_string(x + 1);
         check_display(frames["d" + name], run, x, places);
+        // The address names each frame once it is painted.
+        EXPECT_EQ(frames["d" + name]["hash"], "#towers/" + name);
         if (x + 1 < count) {
             EXPECT_EQ(shown_part(frames["forward" + name]),
                       shown_part(frames["d" + std::to_string(x + 2)]));

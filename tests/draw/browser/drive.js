@@ -511,6 +511,11 @@ async function main() {
       } else if (action === 'focus') {
         await page.focus(rest.join(' '));
       } else if (action === 'snap') {
+        // The page as one sees it once a frame is painted: the address is
+        // written in the task after the frame that it names.
+        await page.evaluate(
+          () => new Promise(done => requestAnimationFrame(() => setTimeout(done))),
+        );
         const shown = await snapshot(page);
         for (const [field, value] of Object.entries(shown)) {
           record(rest[0], field, value);
