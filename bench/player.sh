@@ -112,3 +112,10 @@ for name in forward forwardon predict predicton class classon; do
   awk -v m="$median" -v p="$p95" -v bm="$base_median" -v bp="$base_p95" 'BEGIN {
     printf " %.1f and %.1f times the trivial page'"'"'s\n", m / bm, p / bp }'
 done
+# The page's own timers after each step (the address written once the
+# frame is painted), apart from its work: no frame waits for them.
+for name in forwardon predicton classon; do
+  read -r median p95 count < <(pooled "$name" 'later ms' | quantiles)
+  printf 'player: 16-node page, %s: its timers after the frame %s ms median, %s ms 95th percentile of %s\n' \
+    "${name%on}" "$median" "$p95" "$count"
+done

@@ -317,6 +317,7 @@ const WORK_PARTS = [
   'layout',
   'prepaint',
   'paint',
+  'later',
 ];
 
 // Presses `keys` (by turns) `count` times under Chromium's tracing, each
@@ -324,7 +325,9 @@ const WORK_PARTS = [
 // thread work in ms: its key events' handlers (with the style and layout
 // they force), and the style, layout, pre-paint and paint outside them up
 // to the next key. The script that this file runs in the page (its waits
-// and reads) is not counted.
+// and reads) is not counted. Apart from that work, `later` is the time of
+// the page's own timers that ran up to the next key (the address written
+// after the frame), which no frame waits for.
 async function traceSteps(page, keys, count) {
   const client = await page.context().newCDPSession(page);
   const events = [];
@@ -358,7 +361,13 @@ async function traceSteps(page, keys, count) {
   }
   const {pid, tid} = keydowns[0];
   const mine = events
-    .filter(e => e.pid === pid && e.tid === tid && e.ph === 'X' && WORK_EVENTS[e.name])
+    .filter(
+      e =>
+        e.pid === pid &&
+        e.tid === tid &&
+        e.ph === 'X' &&
+        (WORK_EVENTS[e.name] || e.name === 'TimerFire'),
+    )
     .filter(e => e.name !== 'EventDispatch' || keyEvent(e))
     .sort((a, b) => a.ts - b.ts || b.dur - a.dur);
   const steps = keydowns.map(() => ({
@@ -370,6 +379,7 @@ async function traceSteps(page, keys, count) {
     layout: 0,
     prepaint: 0,
     paint: 0,
+    later: 0,
   }));
   let step = -1;
   let end = -1; // the end of the last event counted: those within it are its parts
@@ -378,6 +388,10 @@ async function traceSteps(page, keys, count) {
       step++;
     }
     if (step < 0) {
+      continue;
+    }
+    if (e.name === 'TimerFire') {
+      steps[step].later += e.dur / 1000;
       continue;
     }
     if (e.ts + e.dur <= end) {
@@ -606,6 +620,7 @@ async function main() {
           record(name, `${part} p95 ms`, quantile(sorted, 0.95).toFixed(2));
         }
         record(name, 'work ms', steps.map(s => s.work.toFixed(2)).join(' '));
+        record(name, 'later ms', steps.map(s => s.later.toFixed(2)).join(' '));
       } else {
         throw new Error('no action ' + action);
       }
