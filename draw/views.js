@@ -3,7 +3,7 @@
 // trees with their child and parent links. Each function gives the SVG's
 // markup, `label` its text alternative; the towers' drawer also brings a
 // picture already in the page to the next frame in place.
-import {setAttr, setText} from './patch.js';
+import {setText} from './patch.js';
 
 const SVG_NS = 'http://www.w3.org/2000/svg';
 
@@ -172,12 +172,12 @@ function towersLayout(towers, disks, from, to, n, stacked) {
 // gives the page that the markup would give without writing or parsing
 // any. Any other box gets the markup. The arguments are towersSvg's.
 export function towersDrawer() {
-  let drawn = null; // the picture last drawn and its parts
+  let drawn = null; // the picture last drawn, its parts and what they show
 
-  function build(box, args, size) {
+  function build(box, args, size, values) {
     box.innerHTML = towersSvg(...args);
     const svg = box.firstChild;
-    const parts = {svg, size, towers: [], disks: []};
+    const parts = {svg, size, values, towers: [], disks: []};
     for (const g of svg.querySelectorAll('g.tower')) {
       parts.towers.push({g, name: g.querySelector('text.towername')});
     }
@@ -201,30 +201,60 @@ export function towersDrawer() {
     );
   }
 
+  // What each part shows, as the drawing writes it. A step compares these
+  // with the last frame's rather than reading the page: of some 130 values
+  // a step changes about 15, and reading them all back cost more than
+  // writing those.
+  function valuesOf(layout, addressOf, moved, label) {
+    const disks = [];
+    layout.towers.forEach((tower, t) => {
+      for (const disk of tower.disks) {
+        disks[disk.d] = {
+          tower: t,
+          kind: disk.d === moved ? 'disk moved' : 'disk',
+          x: String(disk.rect[0]),
+          y: String(disk.rect[1]),
+          middle: String(tower.middle),
+          labelY: String(disk.labelY),
+          addressY: String(disk.addressY),
+          address: addressOf(disk.d),
+        };
+      }
+    });
+    return {label, towers: layout.towers.map(t => ({kind: t.kind, name: t.name})), disks};
+  }
+
   return function draw(box, ...args) {
     const [towers, disks, addressOf, from, to, moved, n, label, stacked] = args;
     const layout = towersLayout(towers, disks, from, to, n, stacked);
     const size = `${layout.width} ${layout.height}`;
+    const values = valuesOf(layout, addressOf, moved, label);
     if (!holds(box, drawn, size)) {
-      drawn = build(box, args, size);
+      drawn = build(box, args, size, values);
       return;
     }
-    setAttr(drawn.svg, 'aria-label', label);
-    setText(drawn.svg.firstChild, label);
+    const was = drawn.values;
+    drawn.values = values;
+    if (values.label !== was.label) {
+      drawn.svg.setAttribute('aria-label', label);
+      setText(drawn.svg.firstChild, label);
+    }
     // A disk that left its tower is taken out first, so that the disks that
     // stay keep their nodes in place and only the moved one goes in anew.
-    layout.towers.forEach((tower, t) => {
-      const staying = new Set(tower.disks.map(disk => drawn.disks[disk.d].g));
-      for (const child of [...drawn.towers[t].g.children].slice(3)) {
-        if (!staying.has(child)) {
-          child.remove();
-        }
+    values.disks.forEach((disk, d) => {
+      if (disk.tower !== was.disks[d].tower) {
+        drawn.disks[d].g.remove();
       }
     });
     layout.towers.forEach((tower, t) => {
       const {g, name} = drawn.towers[t];
-      setAttr(g, 'class', tower.kind);
-      setText(name, tower.name);
+      const [now, then] = [values.towers[t], was.towers[t]];
+      if (now.kind !== then.kind) {
+        g.setAttribute('class', now.kind);
+      }
+      if (now.name !== then.name) {
+        setText(name, now.name);
+      }
       // A tower's own parts come first, its disks after them top first.
       tower.disks.forEach((disk, place) => {
         const parts = drawn.disks[disk.d];
@@ -232,18 +262,30 @@ export function towersDrawer() {
         if (at !== parts.g) {
           g.insertBefore(parts.g, at || null);
         }
-        setAttr(parts.g, 'class', disk.d === moved ? 'disk moved' : 'disk');
-        const [x, y] = disk.rect;
-        setAttr(parts.rect, 'x', x);
-        setAttr(parts.rect, 'y', y);
-        for (const [textOf, textY] of [
-          [parts.label, disk.labelY],
-          [parts.address, disk.addressY],
-        ]) {
-          setAttr(textOf, 'x', tower.middle);
-          setAttr(textOf, 'y', textY);
+        const [b, a] = [values.disks[disk.d], was.disks[disk.d]];
+        if (b.kind !== a.kind) {
+          parts.g.setAttribute('class', b.kind);
         }
-        setText(parts.address, addressOf(disk.d));
+        if (b.x !== a.x) {
+          parts.rect.setAttribute('x', b.x);
+        }
+        if (b.y !== a.y) {
+          parts.rect.setAttribute('y', b.y);
+        }
+        for (const [textOf, y, wasY] of [
+          [parts.label, b.labelY, a.labelY],
+          [parts.address, b.addressY, a.addressY],
+        ]) {
+          if (b.middle !== a.middle) {
+            textOf.setAttribute('x', b.middle);
+          }
+          if (y !== wasY) {
+            textOf.setAttribute('y', y);
+          }
+        }
+        if (b.address !== a.address) {
+          setText(parts.address, b.address);
+        }
       });
     });
   };
