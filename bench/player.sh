@@ -12,7 +12,8 @@
 # class modes, for the first steps after a load and for the steps after
 # them, from Chromium's trace, against the trivial page's; the
 # medians and 95th percentiles are printed, with their ratios to the
-# trivial page's, and the folder's size at 4, 12 and 16 nodes. The browser
+# trivial page's, the folder's size at 4, 12 and 16 nodes, and the
+# machine's memory speed before and after (memory_walk). The browser
 # is driven by tests/draw/browser/drive.js (node and the npm package
 # playwright-core, which scripts/prerequisites installs). A benchmark: the
 # figures are printed, not checked.
@@ -29,6 +30,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 drive=$here/../tests/draw/browser/drive.js
 work=$(mktemp -d "${TMPDIR:-/tmp}/player-bench.XXXXXX")
 trap 'rm -rf "$work"' EXIT
+
+# The machine's memory speed before the browser's runs and after them: the
+# page's figures move with it (bench/README.md).
+walk() {
+  printf 'player: the machine %s: a random walk through 32 MiB, %s\n' "$1" \
+    "$("$build/bin/memory_walk" | sed 's/ (at slot.*//')"
+}
+walk before
 
 for nodes in 4 12 16; do
   "$build/bin/linked-demos" draw --nodes "$nodes" --out "$work/draw-$nodes" >/dev/null
@@ -64,6 +73,7 @@ for ((r = 1; r <= rounds; r++)); do
     "work trivial-$r ArrowRight $steps" >>"$actions"
 done
 node "$drive" "$work/draw-16/index.html" "$actions" "$work/times.txt"
+walk after
 
 # The last value of NAME's FIELD in drive.js's records.
 field() {
