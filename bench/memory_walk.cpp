@@ -31,7 +31,8 @@ int main()
     for (long i = 0; i < steps; ++i) {
         at = next[at];
     }
-    const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - started;
+    const std::chrono::duration<double, std::nano> took =
+        std::chrono::steady_clock::now() - started;
     // The last slot printed too, so that the walk cannot be left out.
     std::printf("%.1f ns a step (at slot %zu)\n", took.count() / steps, at);
     return 0;
