@@ -7,7 +7,6 @@
 // than marking a wrong line.
 
 import {panel} from './panels.js';
-import {setAttr} from './patch.js';
 import {esc} from './views.js';
 
 // The code of a line: its text without a // comment, strings left as they
@@ -113,16 +112,27 @@ export function codeHtml(pieces, marks) {
 // written or parsed. The box ends as codeHtml(pieces, marks) gives it, but
 // for its data-kept.
 export function codeDrawer(pieces) {
-  let drawn = null; // {box, first, lines: [[number, span]]}
+  // The box drawn last, its first node, and each line's number, span and
+  // class as drawn: a step compares the classes here rather than reading
+  // the page back.
+  let drawn = null;
   return function draw(box, marks) {
     if (drawn === null || drawn.box !== box || box.firstChild !== drawn.first) {
       box.innerHTML = linesHtml(pieces, marks);
       const lines = [...box.querySelectorAll('.codeline')];
-      drawn = {box, first: box.firstChild, lines: lines.map(l => [Number(l.dataset.line), l])};
+      drawn = {
+        box,
+        first: box.firstChild,
+        lines: lines.map(l => ({number: Number(l.dataset.line), span: l, cls: l.className})),
+      };
       return;
     }
-    for (const [number, line] of drawn.lines) {
-      setAttr(line, 'class', lineClass(marks, number));
+    for (const line of drawn.lines) {
+      const cls = lineClass(marks, line.number);
+      if (cls !== line.cls) {
+        line.span.setAttribute('class', cls);
+        line.cls = cls;
+      }
     }
   };
 }

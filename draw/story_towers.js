@@ -307,15 +307,25 @@ function playedStory(run) {
       blocksDrawn = {
         table,
         cells: [...table.rows].slice(1).map(tr => [tr, tr.cells[0].firstChild, tr.cells[1]]),
+        rows,
       };
       return;
     }
+    // Each row against the row as drawn, rather than against the page.
     rows.forEach((row, i) => {
       const [tr, address, what] = drawn.cells[i];
-      setAttr(tr, 'class', row.cls);
-      setText(address, row.address);
-      setText(what, row.what);
+      const was = drawn.rows[i];
+      if (row.cls !== was.cls) {
+        tr.setAttribute('class', row.cls);
+      }
+      if (row.address !== was.address) {
+        setText(address, row.address);
+      }
+      if (row.what !== was.what) {
+        setText(what, row.what);
+      }
     });
+    drawn.rows = rows;
   }
 
   // The heap's sentence at a display, as drawInline's parts.
