@@ -5,6 +5,8 @@
 import {setText} from './patch.js';
 import {esc, towersSize} from './views.js';
 
+const TEXT = 3; // a text node's nodeType
+
 export const towerName = t => `Tower ${t + 1}`;
 
 export function panel(title, body, id) {
@@ -14,91 +16,68 @@ export function panel(title, body, id) {
 // Lines in a <pre>; line `marked` is marked whole, or only its part from
 // column `from` to `to` when they are given.
 export function pre(lines, marked, id, from, to) {
-  const body = preParts(lines, marked, from, to)
-    .map(part => (typeof part === 'string' ? esc(part) : `<mark>${esc(part[2])}</mark>`))
-    .join('');
-  return `<pre id="${id}">${body}</pre>`;
+  const [head, mark, tail] = preTexts(lines, marked, from, to);
+  return (
+    `<pre id="${id}">${esc(head)}` +
+    (mark === undefined ? '' : `<mark>${esc(mark)}</mark>${esc(tail)}`) +
+    '</pre>'
+  );
 }
 
-// A <pre>'s lines as texts and the mark ([tag, class, text]): a text a
-// line, each but the last ending in its line break, the marked line's text
-// before the mark, the mark and its text after.
-function preParts(lines, marked, from, to) {
-  const parts = [];
-  lines.forEach((line, i) => {
-    const end = i + 1 < lines.length ? '\n' : '';
-    if (i !== marked) {
-      parts.push(line + end);
-      return;
-    }
-    const [start, stop] = from === undefined ? [0, line.length] : [from, to];
-    parts.push(
-      line.slice(0, start),
-      ['mark', null, line.slice(start, stop)],
-      line.slice(stop) + end,
-    );
-  });
-  return parts;
-}
-
-// A drawer of pre()'s lines into a <pre> in the page, frame after frame,
-// which gives the markup's text with a text node a line: a frame that
-// changes some lines sets those lines' texts, and the browser shapes only
-// their text again (a 16-disk display: 117 µs to lay out anew as one
-// text, 47 µs with one line changed of a text a line). A <pre> that does
-// not hold what the drawer drew last is drawn anew.
-export function preDrawer() {
-  // The drawn <pre>, its line texts, and the marked line's mark and the
-  // text after it, when a line is marked.
-  let drawn = null;
-
-  function build(element, lines) {
-    const texts = lines.map(() => document.createTextNode(''));
-    element.replaceChildren(...texts);
-    return {element, texts, mark: null};
+// The lines of pre() drawn into a <pre> in the page, its texts set in
+// place: the nodes that the markup would give, and no markup parsed.
+export function drawPre(element, lines, marked, from, to) {
+  const [head, mark, tail] = preTexts(lines, marked, from, to);
+  if (mark === undefined) {
+    setText(element, head);
+    return;
   }
-
-  return function draw(element, lines, marked, from, to) {
-    const count = d => d.texts.length + (d.mark ? 2 : 0);
-    if (
-      drawn === null ||
-      drawn.element !== element ||
-      drawn.texts.length !== lines.length ||
-      element.childNodes.length !== count(drawn) ||
-      (lines.length > 0 && element.firstChild !== drawn.texts[0])
-    ) {
-      drawn = build(element, lines);
-    }
-    const row = marked >= 0 && marked < lines.length ? marked : -1;
-    if (drawn.mark && drawn.mark.row !== row) {
-      drawn.mark.box.remove();
-      drawn.mark.after.remove();
-      drawn.mark = null;
-    }
-    lines.forEach((line, i) => {
-      const end = i + 1 < lines.length ? '\n' : '';
-      if (i !== row) {
-        setValue(drawn.texts[i], line + end);
-        return;
-      }
-      const [start, stop] = from === undefined ? [0, line.length] : [from, to];
-      if (!drawn.mark) {
-        const box = document.createElement('mark');
-        const after = document.createTextNode('');
-        drawn.texts[i].after(box, after);
-        drawn.mark = {row, box, after};
-      }
-      setValue(drawn.texts[i], line.slice(0, start));
-      setText(drawn.mark.box, line.slice(start, stop));
-      setValue(drawn.mark.after, line.slice(stop) + end);
-    });
-  };
+  // Markup leaves an empty text out: the mark comes first when no text is
+  // before it.
+  const nodes = element.childNodes;
+  const at = head === '' ? 0 : 1;
+  const box = nodes[at];
+  const after = nodes[at + 1];
+  const kept =
+    nodes.length === at + (tail === '' ? 1 : 2) &&
+    box.localName === 'mark' &&
+    (at === 0 || nodes[0].nodeType === TEXT) &&
+    (tail === '' || after.nodeType === TEXT);
+  if (!kept) {
+    const fresh = document.createElement('mark');
+    fresh.textContent = mark;
+    element.replaceChildren(...[head, fresh, tail].filter(part => part !== ''));
+    return;
+  }
+  if (at === 1 && nodes[0].nodeValue !== head) {
+    nodes[0].nodeValue = head;
+  }
+  setText(box, mark);
+  if (tail !== '' && after.nodeValue !== tail) {
+    after.nodeValue = tail;
+  }
 }
 
-function setValue(text, value) {
-  if (text.nodeValue !== value) {
-    text.nodeValue = value;
+// A <pre>'s texts: the text before the mark, the marked text and the text
+// after it; the whole text alone when no line is marked.
+function preTexts(lines, marked, from, to) {
+  if (!(marked >= 0 && marked < lines.length)) {
+    return [lines.join('\n')];
   }
+  const line = lines[marked];
+  const [start, end] = from === undefined ? [0, line.length] : [from, to];
+  return [
+    lines
+      .slice(0, marked)
+      .map(l => l + '\n')
+      .join('') + line.slice(0, start),
+    line.slice(start, end),
+    line.slice(end) +
+      lines
+        .slice(marked + 1)
+        .map(l => '\n' + l)
+        .join(''),
+  ];
 }
 
 // A story of one frame that only says why there is nothing to play.

@@ -14,7 +14,7 @@ import {codeDrawer, codePanel, piecesOf} from './code.js';
 import {cellText, displayLines} from './display_text.js';
 import {blockMoves, blockPast, copyBlockAnswer, lowestAddress, offsetText} from './hanoi_heap.js';
 import {hanoiModel} from './hanoi_model.js';
-import {noteStory, panel, preDrawer, stackTowers, towerName} from './panels.js';
+import {drawPre, noteStory, panel, stackTowers, towerName} from './panels.js';
 import {moveLine, placeTowerCode, showLine, waitLine} from './towers_code.js';
 import {drawInline, listDrawer, setAttr, setText} from './patch.js';
 import {esc, towersDrawer} from './views.js';
@@ -66,7 +66,6 @@ function playedStory(run) {
   const drawTowers = towersDrawer();
   const drawCode = codeDrawer(pieces);
   const drawChain = listDrawer();
-  const drawPre = preDrawer();
   let blocksDrawn = null; // the heap's table as drawBlocks drew it last
   const state = {
     askAddress: false,
@@ -118,8 +117,7 @@ function playedStory(run) {
   }
   const isRepeat = x => x > 0 && model.display(x).moves === model.display(x + 1).moves;
 
-  // A call's row: the call, then what it does at this display.
-  function rowWords(row, now, m) {
+  function rowText(row, now, m) {
     const c = row.call;
     const words = [];
     if (row.shows) {
@@ -144,7 +142,7 @@ function playedStory(run) {
     if (row.returned) {
       words.push('returned');
     }
-    return words.join('; ');
+    return `${callText(c)} ${words.join('; ')}`;
   }
 
   // The calls' list and the sentence on the call that made the move, drawn
@@ -174,9 +172,7 @@ function playedStory(run) {
         ];
         setAttr(li, 'class', kind.filter(Boolean).join(' '));
         setAttr(li, 'style', `--depth:${row.call.depth}`);
-        // Two texts, so that a row whose call stays listed keeps the
-        // call's text as it was shaped.
-        drawInline(li.firstChild, [`${callText(row.call)} `, rowWords(row, now, m)]);
+        setText(li.firstChild, rowText(row, now, m));
       },
     }));
     if (fold.count > 0) {
