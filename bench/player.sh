@@ -10,7 +10,8 @@
 # same way by turns with them; then the page's own work a step (its key's
 # handlers, style, layout, pre-paint and paint) in ordinary, predict and
 # class modes, for the first steps after a load and for the steps after
-# them, from Chromium's trace, against the trivial page's; the
+# them, from Chromium's trace, against the trivial page's, and apart from
+# it the page's own timers after each step's frame; the
 # medians and 95th percentiles are printed, with their ratios to the
 # trivial page's, the folder's size at 4, 12 and 16 nodes, and the
 # machine's memory speed before and after (memory_walk). The browser

@@ -2,10 +2,8 @@
 // picture, the printed lines with a part marked, the towers' names and how
 // they stand in the picture's box, and the story of one frame that says
 // why there is nothing to play.
-import {setText} from './patch.js';
+import {drawInline} from './patch.js';
 import {esc, towersSize} from './views.js';
-
-const TEXT = 3; // a text node's nodeType
 
 export const towerName = t => `Tower ${t + 1}`;
 
@@ -28,34 +26,7 @@ export function pre(lines, marked, id, from, to) {
 // place: the nodes that the markup would give, and no markup parsed.
 export function drawPre(element, lines, marked, from, to) {
   const [head, mark, tail] = preTexts(lines, marked, from, to);
-  if (mark === undefined) {
-    setText(element, head);
-    return;
-  }
-  // Markup leaves an empty text out: the mark comes first when no text is
-  // before it.
-  const nodes = element.childNodes;
-  const at = head === '' ? 0 : 1;
-  const box = nodes[at];
-  const after = nodes[at + 1];
-  const kept =
-    nodes.length === at + (tail === '' ? 1 : 2) &&
-    box.localName === 'mark' &&
-    (at === 0 || nodes[0].nodeType === TEXT) &&
-    (tail === '' || after.nodeType === TEXT);
-  if (!kept) {
-    const fresh = document.createElement('mark');
-    fresh.textContent = mark;
-    element.replaceChildren(...[head, fresh, tail].filter(part => part !== ''));
-    return;
-  }
-  if (at === 1 && nodes[0].nodeValue !== head) {
-    nodes[0].nodeValue = head;
-  }
-  setText(box, mark);
-  if (tail !== '' && after.nodeValue !== tail) {
-    after.nodeValue = tail;
-  }
+  drawInline(element, mark === undefined ? [head] : [head, ['mark', null, mark], tail]);
 }
 
 // A <pre>'s texts: the text before the mark, the marked text and the text
